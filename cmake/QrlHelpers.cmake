@@ -25,7 +25,7 @@ function(qrl_add_test name)
 endfunction()
 
 # qrl_add_fuzzer(NAME SOURCES ... [LIBS ...])  a libFuzzer target; ctest runs it for QRL_FUZZ_SECONDS
-# on its seed corpus fuzz/corpus/NAME (new inputs go to a scratch folder, the seeds stay untouched).
+# on its seed corpus fuzz/corpus/NAME (NAME without the fuzz_ prefix) (new inputs go to a scratch folder, the seeds stay untouched).
 set(QRL_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs under ctest")
 function(qrl_add_fuzzer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -33,7 +33,8 @@ function(qrl_add_fuzzer name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
-    set(corpus "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+    string(REGEX REPLACE "^fuzz_" "" corpusName "${name}")
+    set(corpus "${PROJECT_SOURCE_DIR}/fuzz/corpus/${corpusName}")
     set(scratch "${CMAKE_BINARY_DIR}/fuzz/scratch/${name}")
     add_test(NAME fuzz.${name}
         COMMAND ${CMAKE_COMMAND} -E env
