@@ -1,0 +1,70 @@
+#pragma once
+
+#include "util/bytes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrl {
+
+// The program's fixed keys.
+inline constexpr std::string_view TemplateKey = "mblqzwtnvcrkdjxp";  // template payload, both directions
+inline constexpr std::string_view LogRecordKey = "PvmTraceKey90412"; // the enciphered head of encrypted log reports
+inline constexpr std::string_view LogFilePassPhrase = "Wbt5Kcemh";   // the log files *.gsl
+
+// The enciphered head of an encrypted log report: three AES blocks.
+inline constexpr std::size_t kEncryptedLogHeadSize = 48;
+
+// Raised only when the crypto library itself fails (out of memory, a broken installation).
+class CipherError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// AES-128 in ECB mode, every 16-byte block on its own. The key is the first 16 bytes of the key text
+// (all keys in use are 16 characters; a shorter text is completed with zero bytes). No fill and no
+// length are added: the output is the input length rounded up to a multiple of 16, a final partial block
+// being completed with zero bytes. Padding, lengths and checksums are the callers' business.
+tduomenys EncryptBytes(const tduomenys& data, std::string_view key);
+tduomenys DecryptBytes(const tduomenys& data, std::string_view key);
+
+// An encrypted log report: a payload of at least 48 bytes has its first 48 bytes deciphered in place
+// with LogRecordKey; the rest, and any shorter payload, stay as received.
+void DecryptLogRecord(tduomenys& payload);
+
+// SHA-1 digest of the bytes of text; nullopt only when the crypto library fails.
+std::optional<std::array<std::uint8_t, 20>> Sha1(std::string_view text);
+
+// RC4 with a raw key of 1 to 256 bytes, no key-stream bytes discarded (RC4 is its own inverse).
+// nullopt when the key length is out of range or RC4 is unavailable.
+std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
+
+// The text of a line list as the file cipher stores it: every line, the last one included, followed by
+// CR LF.
+std::string JoinTextLines(const std::vector<AnsiString>& lines);
+// The lines of a text, split at CR LF, CR or LF; a final line without an ending counts, an empty text has
+// no lines.
+std::vector<AnsiString> SplitTextLines(std::string_view text);
+
+// The file cipher in memory: the joined lines enciphered with RC4 keyed with the SHA-1 digest of the pass
+// phrase (all 160 bits), and back. nullopt when the cipher is unavailable. A wrong pass phrase is not
+// detected: it yields unreadable lines.
+std::optional<std::string> EncodeEncryptedLines(const std::vector<AnsiString>& lines, std::string_view passPhrase);
+std::optional<std::vector<AnsiString>> DecodeEncryptedLines(std::string_view fileBytes, std::string_view passPhrase);
+
+// Writes the lines to fileName through the file cipher, creating missing folders and replacing an
+// existing file atomically. Returns false, having written nothing, when the cipher or the write fails.
+bool SaveEncryptedLines(const std::string& fileName, std::string_view passPhrase, const std::vector<AnsiString>& lines);
+
+// Replaces lines with the deciphered lines of fileName. Returns false and leaves lines untouched when the
+// file is missing or unreadable, or when the cipher fails.
+bool LoadEncryptedLines(const std::string& fileName, std::string_view passPhrase, std::vector<AnsiString>& lines);
+
+} // namespace qrl
