@@ -1,0 +1,133 @@
+// The link reads a whole simulated module: TQRL2 over SimBus against the ModuleSimulator.
+
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
+#include "link/virtual_clock.h"
+#include "sim/module_simulator.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <tuple>
+
+namespace qrl::sim::test {
+namespace {
+
+struct ReadCase
+{
+    const char* product;
+    std::size_t pairs;
+    int latencyMs;
+    bool loseOneRequest;
+};
+
+class SimBulkRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+void AssignAllResponseEvents(TQRL2& link)
+{
+    static constexpr TQRL2::StringArriveEvent TQRL2::*kText[] = {
+        &TQRL2::OnConnectionString3, &TQRL2::OnConnectionString2, &TQRL2::OnConnectionString, &TQRL2::OnAPN,
+        &TQRL2::OnUserName,          &TQRL2::OnPassword,          &TQRL2::OnSIMpin,
+    };
+    static constexpr TQRL2::DuomenysArriveEvent TQRL2::*kBytes[] = {
+        &TQRL2::OnUSBPassword,
+        &TQRL2::OnQRLOwnerName,
+        &TQRL2::OnReserveAccount,
+        &TQRL2::OnTCPCR,
+        &TQRL2::OnQRL2CR,
+        &TQRL2::OnModuleCr2,
+        &TQRL2::OnAutoMode,
+        &TQRL2::OnPhoneNumber,
+        &TQRL2::OnPGMPhoneNumber,
+        &TQRL2::OnSMSPSTNCR,
+        &TQRL2::OnInputSetting,
+        &TQRL2::OnInputSMSText,
+        &TQRL2::OnModemData,
+        &TQRL2::OnOutputSetting,
+        &TQRL2::OnItemName,
+        &TQRL2::OnAccessPIN,
+        &TQRL2::OnHeartBeatEventId,
+        &TQRL2::OnAES128Key,
+        &TQRL2::OnPSTNKissOff,
+        &TQRL2::OnZoneVoiceIndex,
+        &TQRL2::OnAlarmSettings,
+        &TQRL2::OnVoiceLanguageName,
+        &TQRL2::OnMagellanPCPassword,
+        &TQRL2::OnDSCUsedUsers,
+        &TQRL2::OnSysBI,
+        &TQRL2::OnDSCUsedModules,
+        &TQRL2::OnDSCUsedZones,
+        &TQRL2::OnTCPUser,
+        &TQRL2::OnNetworkNames,
+        &TQRL2::OnSelectedNetwork,
+        &TQRL2::OnUnicodePhrase,
+        &TQRL2::OnDSCUsedPgms,
+        &TQRL2::OnDSCUsedPartitions,
+        &TQRL2::OnCustomCIDSMS,
+        &TQRL2::OnCustomCIDSMSPhoneNumberCR,
+        &TQRL2::OnSerialConfiguration,
+        &TQRL2::OnSerialBaudrate,
+        &TQRL2::OnRemoteSettings,
+        &TQRL2::OnRemoteConnectionString,
+        &TQRL2::OnRemoteEncryptionKey,
+        &TQRL2::OnRecallPatrolSetup,
+    };
+    for (auto event : kText)
+        link.*event = [](const AnsiString&) {};
+    for (auto event : kBytes)
+        link.*event = [](const tduomenys&) {};
+}
+
+TEST_P(SimBulkRead, CompletesWithEveryItemOnce)
+{
+    const ReadCase& c = GetParam();
+    VirtualClock clock;
+    SimulatorOptions options;
+    options.product = c.product;
+    options.answerLatencyMs = c.latencyMs;
+    ModuleSimulator sim(clock, options);
+    SimBus bus(clock);
+    TQRL2 link(bus, clock, "");
+    AssignAllResponseEvents(link);
+    bus.Plug(sim);
+    clock.Advance(0);
+    ASSERT_TRUE(link.Connected());
+    EXPECT_EQ(link.ProductName(), c.product);
+
+    link.StartReadAll();
+    if (c.loseOneRequest) {
+        ASSERT_TRUE(clock.RunUntil([&] { return sim.Counters().answers >= 100; }, 60000));
+        sim.DropNextRequests(1);
+    }
+    ASSERT_TRUE(clock.RunUntil([&] { return !link.ReadingAll(); }, 120000));
+    clock.Advance(200); // the closing StartMonitor goes out
+    EXPECT_FALSE(link.ReadTimedOut());
+    EXPECT_TRUE(sim.IsMonitoring()) << "the read ends with StartMonitor";
+
+    // Every item answered exactly once: the resend of a lost request is the only extra request.
+    std::set<std::tuple<int, int, int>> items;
+    std::size_t answers = 0;
+    for (const SentReport& s : sim.Sent()) {
+        if (s.kind != SentKind::Answer)
+            continue;
+        ++answers;
+        const int code = s.report[1];
+        const int b = SettingsStore::AddressingOf(code) == Addressing::Single ? 0 : s.report[2];
+        const int cIndex = code == 0x90 ? s.report[3] : 0;
+        items.emplace(code, b, cIndex);
+    }
+    EXPECT_EQ(answers, c.pairs);
+    EXPECT_EQ(items.size(), c.pairs);
+    EXPECT_EQ(sim.Counters().requestsLost, c.loseOneRequest ? 1u : 0u);
+    EXPECT_EQ(sim.Counters().requestsIgnored, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SimBulkRead,
+                         ::testing::Values(ReadCase{"QRL1G v1.05.a", 353, 5, false},
+                                           ReadCase{"QRL0E4 v1.04.g", 321, 5, false},
+                                           ReadCase{"QRL1G v1.05.a", 353, 50, true},
+                                           ReadCase{"QRL0E4 v1.04.g", 321, 50, true}));
+
+} // namespace
+} // namespace qrl::sim::test
