@@ -1,0 +1,151 @@
+// Input reports from a module that may send anything: the input is cut into 64-byte reports and fed to a
+// connected link in the middle of a bulk read, with a handler on every event. Each report is also parsed
+// as a template record of some length. Nothing may read outside a report, and every event must carry the
+// number of bytes its code promises.
+
+#include "link/qrl2.h"
+#include "link/virtual_clock.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace {
+
+using qrl::HidDeviceInfo;
+using qrl::InputReport;
+using qrl::OutputReport;
+using qrl::tduomenys;
+using qrl::TQRL2;
+
+class FuzzBus : public qrl::DeviceBus
+{
+public:
+    std::vector<HidDeviceInfo> Enumerate() override
+    {
+        HidDeviceInfo info;
+        info.vendorId = qrl::kModuleVendorId;
+        info.productId = qrl::kModuleProductId;
+        info.product = "QRL1G v1.05.a";
+        info.serial = "F1";
+        return {info};
+    }
+    bool Open(const HidDeviceInfo&) override { return true; }
+    void Close() override {}
+    bool Write(const OutputReport& report) override
+    {
+        sink += report[1];
+        return true;
+    }
+    unsigned sink = 0;
+};
+
+volatile unsigned gSink = 0;
+
+void Touch(const tduomenys& data, std::size_t maxSize)
+{
+    if (data.size() > maxSize)
+        __builtin_trap();
+    unsigned sum = 0;
+    for (std::uint8_t b : data)
+        sum += b;
+    gSink = gSink + sum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    qrl::VirtualClock clock;
+    FuzzBus bus;
+    TQRL2 link(bus, clock, "");
+    link.SetSendInterval(3); // more requests per input
+
+    for (auto event :
+         {&TQRL2::OnConnectionString3, &TQRL2::OnConnectionString2, &TQRL2::OnConnectionString, &TQRL2::OnAPN,
+          &TQRL2::OnUserName, &TQRL2::OnPassword, &TQRL2::OnSIMpin, &TQRL2::USBCommandNotDescribedEvent})
+        link.*event = [](const qrl::AnsiString& s) { Touch(tduomenys(s.begin(), s.end()), 62); };
+    for (auto event : {&TQRL2::OnUSBPassword,
+                       &TQRL2::OnQRLOwnerName,
+                       &TQRL2::OnReserveAccount,
+                       &TQRL2::OnTCPCR,
+                       &TQRL2::OnQRL2CR,
+                       &TQRL2::OnModuleCr2,
+                       &TQRL2::OnAutoMode,
+                       &TQRL2::OnPhoneNumber,
+                       &TQRL2::OnPGMPhoneNumber,
+                       &TQRL2::OnSMSPSTNCR,
+                       &TQRL2::OnInputSetting,
+                       &TQRL2::OnInputSMSText,
+                       &TQRL2::OnModemData,
+                       &TQRL2::OnOutputSetting,
+                       &TQRL2::OnItemName,
+                       &TQRL2::OnAccessPIN,
+                       &TQRL2::OnHeartBeatEventId,
+                       &TQRL2::OnAES128Key,
+                       &TQRL2::OnPSTNKissOff,
+                       &TQRL2::OnZoneVoiceIndex,
+                       &TQRL2::OnAlarmSettings,
+                       &TQRL2::OnVoiceLanguageName,
+                       &TQRL2::OnEncLog,
+                       &TQRL2::OnLog,
+                       &TQRL2::OnKVStatus,
+                       &TQRL2::OnMagellanPCPassword,
+                       &TQRL2::OnDSCUsedUsers,
+                       &TQRL2::OnSysBI,
+                       &TQRL2::OnDSCUsedModules,
+                       &TQRL2::OnDSCUsedZones,
+                       &TQRL2::OnTCPUser,
+                       &TQRL2::OnNetworkNames,
+                       &TQRL2::OnSelectedNetwork,
+                       &TQRL2::OnUnicodePhrase,
+                       &TQRL2::OnDSCUsedPgms,
+                       &TQRL2::OnDSCUsedPartitions,
+                       &TQRL2::OnCustomCIDSMS,
+                       &TQRL2::OnCustomCIDSMSPhoneNumberCR,
+                       &TQRL2::OnSerialConfiguration,
+                       &TQRL2::OnSerialBaudrate,
+                       &TQRL2::OnRemoteSettings,
+                       &TQRL2::OnRemoteConnectionString,
+                       &TQRL2::OnRemoteEncryptionKey,
+                       &TQRL2::OnMLCEvent,
+                       &TQRL2::OnEEPROM,
+                       &TQRL2::OnRecallPatrolSetup})
+        link.*event = [](const tduomenys& d) { Touch(d, 62); };
+    link.OnState = [](const tduomenys& d) {
+        if (d.size() != 16)
+            __builtin_trap();
+        Touch(d, 16);
+    };
+    link.OnUsart = [](const tduomenys& d) {
+        // Flags byte, length byte, and exactly that many text bytes, all inside the report.
+        if (d.size() < 3 || d.size() > 46 || d[1] + 2u != d.size())
+            __builtin_trap();
+        Touch(d, 46);
+    };
+    link.OnLog = [&link](const tduomenys& d) {
+        Touch(d, 61);
+        link.Send(d, d[0] % 11); // handlers may send
+    };
+
+    clock.Advance(0); // connect
+    if (!link.Connected())
+        __builtin_trap();
+    link.StartReadAll();
+
+    constexpr std::size_t kReport = qrl::kInputReportSize;
+    for (std::size_t pos = 0; pos < size; pos += kReport) {
+        const std::size_t n = std::min(kReport, size - pos);
+        InputReport report{};
+        std::copy_n(data + pos, n, report.begin());
+        bus.onReport(report);
+        // The same bytes as a template record of whatever length the input gives.
+        const std::size_t recordLength = std::min<std::size_t>(n, report[kReport - 2] % 70);
+        link.ParseReport(std::span<const std::uint8_t>(data + pos, recordLength));
+        clock.Advance(report[kReport - 1] * 40); // sometimes long enough for a resend or a time-out
+    }
+    clock.Advance(30000);
+    return 0;
+}
