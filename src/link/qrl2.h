@@ -203,6 +203,11 @@ public:
     // are ignored. Exceptions of the event handlers pass through.
     virtual void ParseReport(std::span<const std::uint8_t> data);
 
+    // Assigns every response event (all but OnState and OnUsart) to one handler that gets the response
+    // code and the event's data (string events as their bytes). For raw dumps and diagnostics.
+    using AnyResponseHandler = std::function<void(std::uint8_t code, const tduomenys& data)>;
+    void HandleEveryResponse(const AnyResponseHandler& handler);
+
 private:
     // Raises an event from a copy, so a handler may reassign the event while it runs.
     template <class Event, class... Args>

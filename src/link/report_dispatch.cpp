@@ -123,6 +123,19 @@ const DispatchRow* FindDispatchRow(std::uint8_t code)
 
 } // namespace
 
+void TQRL2::HandleEveryResponse(const AnyResponseHandler& handler)
+{
+    for (const DispatchRow& row : kDispatch) {
+        const std::uint8_t code = row.code;
+        if (row.text)
+            this->*row.text = [handler, code](const AnsiString& text) {
+                handler(code, tduomenys(text.begin(), text.end()));
+            };
+        else
+            this->*row.bytes = [handler, code](const tduomenys& data) { handler(code, data); };
+    }
+}
+
 void TQRL2::ParseReport(std::span<const std::uint8_t> data)
 {
     if (data.size() < kPayloadStart)

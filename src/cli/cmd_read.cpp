@@ -1,0 +1,136 @@
+// qrl-tool read --raw and qrl-tool bench read: a full bulk read of all settings from a module or the
+// simulator, printed raw or timed against the protocol's pace.
+#include "cli/module_session.h"
+#include "cli/subcommand.h"
+#include "sim/simulator_options.h"
+#include "util/codecs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace qrl::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ReadResult
+{
+    bool completed = false;
+    std::size_t pairs = 0;
+    double elapsedMs = 0;
+};
+
+// A bulk read can take several minutes on a slow module; the link's own time-out flag ends it earlier.
+constexpr auto kReadLimit = std::chrono::minutes(10);
+
+// Runs one bulk read; every response goes to onResponse (code and the event's data).
+ReadResult RunBulkRead(ModuleSession& session, const TQRL2::AnyResponseHandler& onResponse)
+{
+    TQRL2& link = session.Link();
+    ReadResult result;
+    link.HandleEveryResponse([&](std::uint8_t code, const tduomenys& data) {
+        if (link.ReadingAll()) {
+            ++result.pairs;
+            if (onResponse)
+                onResponse(code, data);
+        }
+    });
+    const auto start = Clock::now();
+    link.StartReadAll();
+    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    result.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.completed = !link.ReadingAll() && !link.ReadTimedOut();
+    // Let the closing StartMonitor go out before the session ends.
+    session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
+    return result;
+}
+
+int ReportFailure(const TQRL2& link, std::ostream& err)
+{
+    if (!link.Connected())
+        err << "The module was disconnected during the read.\n";
+    else
+        err << "The module stopped answering: the read timed out.\n";
+    return kExitFailure;
+}
+
+int RunRead(const Args& argsIn, std::ostream& out, std::ostream& err)
+{
+    Args args = argsIn;
+    ModuleChoice choice;
+    if (auto error = TakeModuleOptions(args, choice); !error.empty())
+        return UsageError("read", error, err);
+    bool raw = false;
+    for (const std::string& a : args) {
+        if (a == "--raw")
+            raw = true;
+        else
+            return UsageError("read", "unknown argument '" + a + "'", err);
+    }
+    if (!raw)
+        return UsageError("read", "say what to do with the settings: --raw prints every response", err);
+
+    ModuleSession session(choice);
+    if (!session.WaitForModule(err))
+        return kExitFailure;
+    const ReadResult result = RunBulkRead(session, [&out](std::uint8_t code, const tduomenys& data) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", code);
+        out << hex << ' ' << BytesToHex(data, 0, static_cast<int>(data.size())) << '\n';
+    });
+    if (!result.completed)
+        return ReportFailure(session.Link(), err);
+    out << result.pairs << " request/response pairs in " << static_cast<long long>(result.elapsedMs + 0.5) << " ms\n";
+    return kExitOk;
+}
+
+int RunBenchRead(const Args& argsIn, std::ostream& out, std::ostream& err)
+{
+    Args args = argsIn;
+    ModuleChoice choice;
+    if (auto error = TakeModuleOptions(args, choice); !error.empty())
+        return UsageError("bench read", error, err);
+    int rttMs = 2;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rtt" && i + 1 < args.size()) {
+            try {
+                rttMs = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                rttMs = -1;
+            }
+            if (rttMs < 0 || rttMs > 10000)
+                return UsageError("bench read", "--rtt takes milliseconds from 0 to 10000", err);
+        } else {
+            return UsageError("bench read", "unknown argument '" + args[i] + "'", err);
+        }
+    }
+    if (!choice.demo)
+        return UsageError("bench read", "the benchmark runs against the simulator: add --demo", err);
+
+    sim::SimulatorOptions options;
+    options.answerLatencyMs = rttMs;
+    ModuleSession session(choice, options);
+    if (!session.WaitForModule(err))
+        return kExitFailure;
+    const ReadResult result = RunBulkRead(session, {});
+    if (!result.completed)
+        return ReportFailure(session.Link(), err);
+    // The protocol's floor: one request per 30 ms send interval, or per answer when the module is slower.
+    const double floorMs = static_cast<double>(result.pairs) * std::max(session.Link().SendInterval(), rttMs);
+    char line[200];
+    std::snprintf(line, sizeof line, "%zu pairs, answer time %d ms: %.0f ms elapsed, floor %.0f ms, ratio %.3f\n",
+                  result.pairs, rttMs, result.elapsedMs, floorMs, result.elapsedMs / floorMs);
+    out << line;
+    return kExitOk;
+}
+
+QRL_SUBCOMMAND("read", "[--demo[=PRODUCT] | --serial S] --raw",
+               "reads all settings; --raw prints every response (code, payload in hex) and a summary line", &RunRead);
+QRL_SUBCOMMAND("bench read", "--demo[=PRODUCT] [--rtt MS]",
+               "times a full read against a simulator that answers after MS ms, as a ratio to the floor "
+               "pairs x max(30 ms, MS)",
+               &RunBenchRead);
+
+} // namespace
+} // namespace qrl::cli
