@@ -1,0 +1,103 @@
+// The Users group's answers come from a module or a template file: any sequence of payloads must leave the
+// group in a state the page can show and the write can send (numbers of at most 15 characters, a PIN of digits
+// only, selections that name catalogue entries), and reading must never leave a payload's bounds.
+//
+// Input: records of [processor selector][payload length][payload bytes]; a last short record takes what is left.
+
+#include "settings/users.h"
+#include "settings/users_tree.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using namespace qrl;
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+std::vector<TCustomCIDSMS> FuzzCatalogue()
+{
+    return LoadCustomCidSms("1\t130\tzone\tpartition\t-1\ta\tb\tBurglary zone\n"
+                            "0\t130\tzone\tnull\t-1\ta\tb\tBurglary restored\n"
+                            "1\t401\tuser\tpartition\t-1\ta\tb\tArmed\n"
+                            "1\t602\tnull\tnull\t-1\ta\tb\tTest\n"
+                            "1\t0\tnull\tnull\t-1\ta\tb\tZero\n");
+}
+
+WideString FuzzPhrase(int number)
+{
+    return number == 1 ? WideString(u"Zone") : number == 177 ? WideString(u"User") : WideString();
+}
+
+void CheckGroup(const UsersGroup& group, std::size_t catalogueSize)
+{
+    for (const UserEntry& user : group.Users) {
+        Check(user.Number.size() <= kPhoneNumberLength);
+        for (int entry : user.CustomSelection)
+            Check(entry >= 0 && static_cast<std::size_t>(entry) < catalogueSize);
+    }
+    Check(group.AccessPIN.size() <= kAccessPINMaxDigits);
+    Check(CheckUsersConversions(group).empty());
+    Check(group.SmsPstn.TestIntervalDays >= 1 && group.SmsPstn.TestIntervalDays <= 4);
+    for (const CustomSlotRecord& slot : group.Slots)
+        Check(slot.Text.size() <= kCustomSlotTextBytes / 2);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::vector<TCustomCIDSMS> catalogue = FuzzCatalogue();
+    UsersGroup group;
+    NotificationTree tree(catalogue);
+    tree.LoadUserIntoTree(group, 0);
+
+    std::size_t at = 0;
+    while (at + 2 <= size) {
+        const std::uint8_t selector = data[at];
+        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+        // An exact-size copy lets the sanitizer see any read past the payload.
+        const tduomenys payload(data + at + 2, data + at + 2 + length);
+        at += 2 + length;
+        switch (selector % 6) {
+        case 0:
+            ProcessPhoneNumber(group, payload);
+            break;
+        case 1:
+            ProcessSMSPSTNCR(group, payload);
+            break;
+        case 2:
+            ProcessAccessPIN(group, payload);
+            break;
+        case 3:
+            ProcessCustomCIDSMS(group, payload);
+            break;
+        case 4:
+            ProcessCustomCIDSMSPhoneNumberCR(group, catalogue, payload);
+            break;
+        case 5:
+            // What the page does between answers: show them, and store a click.
+            tree.ApplyPendingRefresh(group);
+            if (!payload.empty())
+                tree.SetChecked(group, payload[0] % static_cast<int>(tree.Rows().size()), (selector & 0x80) != 0);
+            break;
+        }
+        CheckGroup(group, catalogue.size());
+    }
+
+    tree.ApplyPendingRefresh(group);
+    tree.StoreTreeIntoUser(group, tree.FocusedUser());
+    CommandList out;
+    ComposeUsers(group, catalogue, FuzzPhrase, out);
+    ComposeAccessPIN(group, out);
+    Check(out.size() == kCustomSlotCount + 2 * kUserCount + 2);
+    for (const PlannedCommand& command : out)
+        Check(command.report.size() == 64);
+    return 0;
+}
