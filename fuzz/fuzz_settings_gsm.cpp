@@ -1,0 +1,135 @@
+// Random module answers and modem lines through every processor of the GSM modem page and of the zone voice
+// indexes, with an operator list refresh running on a virtual clock: nothing may crash or read out of
+// bounds, and the values stay within what the page can show and write.
+//
+// Input: records of [selector][length][length bytes], applied in order to the same groups.
+
+#include "link/virtual_clock.h"
+#include "settings/gsm_modem.h"
+#include "settings/operator_refresh.h"
+#include "settings/zone_voice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void CheckInvariants(const qrl::GsmModemGroup& gsm, const qrl::ZoneVoiceGroup& voice)
+{
+    for (const qrl::NetworkEntry& e : gsm.networks) {
+        Check(e.identifier.size() <= qrl::kNetworkIdentifierLength);
+        Check(e.level <= 63);
+        Check(e.technology != qrl::kExcludedTechnology || e.status == 0);
+    }
+    Check(gsm.refresh.PageCounter >= 0 && gsm.refresh.PageCounter <= qrl::kNetworkPageCount);
+    for (const auto& zone : voice.zones) {
+        for (const qrl::VoiceSlot& slot : zone)
+            Check(qrl::HasSlotCode(slot.phrase));
+    }
+    Check(gsm.simPin.size() <= qrl::kSimPinMaxLength && gsm.simPin.find('\0') == std::string::npos);
+    Check(gsm.apn.size() <= qrl::kApnMaxLength && gsm.userName.size() <= qrl::kApnUserNameMaxLength &&
+          gsm.password.size() <= qrl::kApnPasswordMaxLength);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace qrl;
+    VirtualClock clock;
+    GsmModemGroup gsm;
+    SetGsmModel(gsm, {size % 2 == 0, size % 3 == 0, size % 5 == 0});
+    ZoneVoiceGroup voice;
+    SetVoicePhraseList(voice, {{0, u"none"}, {701, u"zone"}, {700, u"no code"}, {954, u"last"}});
+    const PhraseLookup phrases = [](int) { return WideString(u"Unknown"); };
+    std::size_t sent = 0;
+    OperatorRefresh refresh(
+        gsm, clock, [&](const tduomenys&, int) { ++sent; }, {}, phrases);
+    refresh.Start(true, true, true);
+
+    std::size_t at = 0;
+    while (at + 2 <= size) {
+        const std::uint8_t selector = data[at];
+        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+        const tduomenys payload(data + at + 2, data + at + 2 + length);
+        const AnsiString text(payload.begin(), payload.end());
+        at += 2 + length;
+
+        switch (selector % 16) {
+        case 0:
+            ProcessAPN(gsm, text);
+            break;
+        case 1:
+            ProcessUserName(gsm, text);
+            break;
+        case 2:
+            ProcessPassword(gsm, text);
+            break;
+        case 3:
+            ProcessSIMpin(gsm, text);
+            break;
+        case 4:
+            ProcessModuleCr2(gsm, payload);
+            break;
+        case 5:
+            ProcessModemData(gsm, payload);
+            break;
+        case 6:
+            refresh.OnNetworkNames(payload);
+            break;
+        case 7:
+            refresh.OnSelectedNetwork(payload);
+            break;
+        case 8:
+            ParseModemResponse(gsm.operatorTexts, text, [](const ModemLogRow&) {});
+            break;
+        case 9:
+            (void)TakeOperatorDisplay(gsm.operatorTexts);
+            break;
+        case 10:
+            ProcessZoneVoiceIndex(voice, payload);
+            break;
+        case 11:
+            ProcessVoiceLanguageName(voice, payload);
+            break;
+        case 12:
+            if (!payload.empty())
+                (void)ChooseSlotPhrase(voice, payload[0] - 64, payload.size() > 1 ? payload[1] % 10 : 0,
+                                       payload.size() > 2 ? payload[2] % 6 : 0);
+            break;
+        case 13:
+            clock.Advance(payload.empty() ? 1 : payload[0] * 1000);
+            break;
+        case 14:
+            (void)refresh.Start(true, true, true);
+            break;
+        default:
+            if (!payload.empty())
+                CheckNetworkRow(gsm, payload[0]);
+            break;
+        }
+        CheckInvariants(gsm, voice);
+    }
+
+    CommandList out;
+    ComposeApnSettings(gsm, out);
+    Qrl2cr word;
+    word.useSimPin = true;
+    ComposeSimPin(gsm, word, out);
+    ComposeModuleCr2(gsm, out);
+    ComposeSelectedNetwork(gsm, out);
+    for (const PlannedCommand& command : out)
+        Check(command.report.size() == 64);
+    for (int zone = 0; zone < kVoiceZoneCount; ++zone)
+        Check(GetZoneVoiceData(voice, zone).size() == kZoneVoiceDataLength);
+    (void)OperatorDisplayText(gsm.operatorTexts);
+    (void)sent;
+    return 0;
+}

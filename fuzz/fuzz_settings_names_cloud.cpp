@@ -1,0 +1,167 @@
+// Answers of a module (or records of a template) that may hold anything, fed to the processors of the
+// names and phrases and of the cloud and remote server. The first byte picks the response, the rest is its
+// payload, at any length. After every answer the write of all settings is composed from what was read,
+// played back as the module's answers and composed again: whatever a module reported must turn into
+// well-formed commands that read back as themselves.
+
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
+#include "link/virtual_clock.h"
+#include "settings/cloud_remote.h"
+#include "settings/names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using qrl::CloudGroup;
+using qrl::CommandList;
+using qrl::NamesGroup;
+using qrl::RemoteServerGroup;
+using qrl::tduomenys;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct Groups
+{
+    NamesGroup names;
+    CloudGroup cloud;
+    RemoteServerGroup remote;
+};
+
+void Process(Groups& g, std::uint8_t which, const tduomenys& p)
+{
+    switch (which % 14) {
+    case 0:
+        qrl::ProcessItemName(g.names, p);
+        break;
+    case 1:
+        qrl::ProcessDSCUsedZones(g.names, p);
+        break;
+    case 2:
+        qrl::ProcessDSCUsedUsers(g.names, p);
+        break;
+    case 3:
+        qrl::ProcessDSCUsedModules(g.names, p);
+        break;
+    case 4:
+        qrl::ProcessDSCUsedPgms(g.names, p);
+        break;
+    case 5:
+        qrl::ProcessDSCUsedPartitions(g.names, p);
+        break;
+    case 6:
+        qrl::ProcessUnicodePhrase(g.names, p);
+        break;
+    case 7:
+        qrl::ProcessQRLOwnerName(g.names, p);
+        break;
+    case 8:
+        qrl::ProcessAlarmSettings(g.cloud, p);
+        break;
+    case 9:
+        qrl::ProcessTCPUser(g.cloud, p);
+        break;
+    case 10:
+        qrl::ProcessSysBI(g.cloud, p);
+        break;
+    case 11:
+        qrl::ProcessRemoteSettings(g.remote, p);
+        break;
+    case 12:
+        qrl::ProcessRemoteConnectionString(g.remote, p);
+        break;
+    default:
+        qrl::ProcessRemoteEncryptionKey(g.remote, p);
+        break;
+    }
+}
+
+// Every write of these groups that reads back as itself (the cloud control command depends on the history
+// of the record, not on its content, so it is composed and checked for shape only).
+CommandList ComposeAll(const Groups& g)
+{
+    CommandList out;
+    qrl::ComposeOwnerName(g.names, out);
+    qrl::ComposeItemNames(g.names, out);
+    qrl::ComposeAlarmSettings(g.cloud, out);
+    qrl::ComposeUnicodePhrases(g.names, out);
+    qrl::ComposeUsedMasks(g.names, out);
+    // A key that came from the module is always hexadecimal.
+    Check(qrl::CheckRemoteConversions(g.remote).empty());
+    qrl::ComposeRemoteServer(g.remote, out);
+    return out;
+}
+
+void Connect(qrl::TQRL2& link, Groups& g)
+{
+    link.OnItemName = [&g](const tduomenys& p) { qrl::ProcessItemName(g.names, p); };
+    link.OnDSCUsedZones = [&g](const tduomenys& p) { qrl::ProcessDSCUsedZones(g.names, p); };
+    link.OnDSCUsedUsers = [&g](const tduomenys& p) { qrl::ProcessDSCUsedUsers(g.names, p); };
+    link.OnDSCUsedModules = [&g](const tduomenys& p) { qrl::ProcessDSCUsedModules(g.names, p); };
+    link.OnDSCUsedPgms = [&g](const tduomenys& p) { qrl::ProcessDSCUsedPgms(g.names, p); };
+    link.OnDSCUsedPartitions = [&g](const tduomenys& p) { qrl::ProcessDSCUsedPartitions(g.names, p); };
+    link.OnUnicodePhrase = [&g](const tduomenys& p) { qrl::ProcessUnicodePhrase(g.names, p); };
+    link.OnQRLOwnerName = [&g](const tduomenys& p) { qrl::ProcessQRLOwnerName(g.names, p); };
+    link.OnAlarmSettings = [&g](const tduomenys& p) { qrl::ProcessAlarmSettings(g.cloud, p); };
+    link.OnRemoteSettings = [&g](const tduomenys& p) { qrl::ProcessRemoteSettings(g.remote, p); };
+    link.OnRemoteConnectionString = [&g](const tduomenys& p) { qrl::ProcessRemoteConnectionString(g.remote, p); };
+    link.OnRemoteEncryptionKey = [&g](const tduomenys& p) { qrl::ProcessRemoteEncryptionKey(g.remote, p); };
+}
+
+void Replay(qrl::TQRL2& link, const CommandList& writes)
+{
+    for (const qrl::PlannedCommand& c : writes) {
+        qrl::InputReport answer{};
+        answer[1] = static_cast<std::uint8_t>(c.report[0] | 0x80);
+        std::copy(c.report.begin() + 1, c.report.begin() + 63, answer.begin() + 2);
+        link.ParseReport(answer);
+    }
+}
+
+bool SameCommands(const CommandList& a, const CommandList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.report == y.report && x.pauseAfterMs == y.pauseAfterMs;
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    static Groups groups;
+    static qrl::VirtualClock clock;
+    static qrl::SimBus bus(clock);
+    static qrl::TQRL2 link(bus, clock, "");
+    static Groups readBack;
+    static const bool connected = (Connect(link, readBack), true);
+    (void)connected;
+
+    Process(groups, data[0], tduomenys(data + 1, data + size));
+    (void)qrl::SystemBIText(groups.cloud);
+    Check(groups.cloud.alarmSettings.size() == qrl::kAlarmSettingsLength);
+
+    const CommandList first = ComposeAll(groups);
+    CommandList controlCommands;
+    qrl::ComposeCloudControl(groups.cloud, controlCommands);
+    const CommandList& control = controlCommands;
+    Check(control.size() <= 1);
+    for (const CommandList* list : {&first, &control})
+        for (const qrl::PlannedCommand& c : *list)
+            Check(c.report.size() == 64 && c.pauseAfterMs > 0);
+
+    readBack = groups;
+    Replay(link, first);
+    Check(SameCommands(ComposeAll(readBack), first));
+    return 0;
+}
