@@ -3,6 +3,7 @@
 #include "link/hidapi_bus.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
+#include "sim/compressed_log_data.h"
 #include "sim/module_simulator.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ ModuleSession::ModuleSession(const ModuleChoice& choice, const sim::SimulatorOpt
         if (!choice.serial.empty())
             options.serial = choice.serial;
         simulator_ = std::make_unique<sim::ModuleSimulator>(loop_->timers, options);
+        // The demo module carries a realistic stored history, not the tests' short one.
+        simulator_->SetCompressedLog(sim::DemoCompressedLog());
         bus->Plug(*simulator_);
         bus_ = std::move(bus);
     } else {

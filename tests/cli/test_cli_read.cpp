@@ -7,7 +7,7 @@
 namespace qrl::cli {
 namespace {
 
-int Run(const Args& args, std::string& out, std::string& err)
+int RunCli(const Args& args, std::string& out, std::string& err)
 {
     std::ostringstream o, e;
     const int rc = RunTool(args, o, e);
@@ -19,7 +19,7 @@ int Run(const Args& args, std::string& out, std::string& err)
 TEST(CliRead, RawReadOfTheDemoModulePrintsEveryResponseAndASummary)
 {
     std::string out, err;
-    ASSERT_EQ(Run({"read", "--demo=QRL0E4 v1.05.a", "--raw"}, out, err), kExitOk) << err;
+    ASSERT_EQ(RunCli({"read", "--demo=QRL0E4 v1.05.a", "--raw"}, out, err), kExitOk) << err;
     std::istringstream lines(out);
     std::string line;
     int responses = 0;
@@ -48,7 +48,7 @@ TEST(CliRead, BadArgumentsAreUsageErrors)
     };
     for (const Args& args : cases) {
         std::string out, err;
-        EXPECT_EQ(Run(args, out, err), kExitUsage) << args.back();
+        EXPECT_EQ(RunCli(args, out, err), kExitUsage) << args.back();
         EXPECT_TRUE(out.empty());
         EXPECT_FALSE(err.empty());
     }
