@@ -171,7 +171,14 @@ void ModuleDisconnected(ModuleState& state, ReportingGroup& reporting)
     state.modelName.clear();
     state.moduleLabel.clear();
     state.loadedFromTemplate = false;
+    state.autoPanelMode.reset();
     reporting.recallPatrolShown = false;
+}
+
+void ProcessAutoMode(ModuleState& state, const tduomenys& payload)
+{
+    if (!payload.empty())
+        state.autoPanelMode = payload[0];
 }
 
 bool ChooseModuleType(ModuleState& state, Qrl2cr& word, ModuleType type, bool bulkReadRunning,

@@ -7,6 +7,7 @@
 // to and from the module.
 
 #include "settings/command_list.h"
+#include "settings/outputs.h" // kInputCount, kOutputCount
 #include "settings/qrl2cr.h"
 #include "settings/reporting.h"
 #include "util/bytes.h"
@@ -69,8 +70,6 @@ enum class RadioTechnologyChoices : std::uint8_t
     ThreeChoices, // and "4G"
 };
 
-inline constexpr std::size_t kInputCount = 6;
-inline constexpr std::size_t kOutputCount = 3;
 inline constexpr int kControlNumbersExtended = 150;
 inline constexpr int kControlNumbersStandard = 32;
 
@@ -134,14 +133,20 @@ struct ModuleState
     bool fireAlarmChoice = false; // the "Fire Alarm" type is offered
     ModelLayout layout;
     ModuleTypeLayout typeLayout;
+    // The panel mode a module of type "Auto" has settled on (0xB1 or its live log record): 1 COMMUNICATOR,
+    // 2 DSC, 3 PARADOX, 4 NORVANTA; none until the module has reported one.
+    std::optional<std::uint8_t> autoPanelMode;
 
     bool operator==(const ModuleState&) const = default;
 };
 
 // A module connected (before ApplyModuleModel): model name and label.
 void ModuleConnected(ModuleState& state, std::string_view product, std::string_view serial);
-// The module went away: no model, no template, and the recall patrol group is hidden again.
+// The module went away: no model, no template, no panel mode, and the recall patrol group is hidden again.
 void ModuleDisconnected(ModuleState& state, ReportingGroup& reporting);
+
+// 0xB1: byte 0 is the panel mode the module chose by itself; an empty payload changes nothing.
+void ProcessAutoMode(ModuleState& state, const tduomenys& payload);
 
 // A click on a module type radio button. While no bulk read runs and no change was confirmed yet, confirm
 // (phrase::ConfirmModuleTypeChange, Yes/No) decides: false keeps the current type. The chosen type is then

@@ -1,0 +1,187 @@
+// Everything a module or a template file can hand the configuration model: random input reports reach a
+// connected link in the middle of a bulk read (and, directly, its ParseReport), or the input is walked as
+// template records. Every response event is attached to a ModuleConfig, so every processor is reached;
+// afterwards the model is applied as after a read and its pages' views are built. Nothing may read outside
+// a payload, and the groups must stay within the limits their pages and the write rely on.
+//
+// Input: byte 0 picks the module's product, byte 1 the way the rest is fed (bit 0: template records;
+// bit 1: an operator list refresh runs alongside; bit 2: the response code of each report is drawn from
+// the codes the model handles).
+
+#include "link/qrl2.h"
+#include "link/virtual_clock.h"
+#include "settings/module_config.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace qrl;
+
+constexpr std::array<const char*, 4> kProducts{"QRL1G v1.05.a", "QRL0E4 v1.04.h", "QRL0G_(VP) v1.05.a", "QRL1 v1.03"};
+
+// Response codes the model handles, to reach them more often than random bytes would.
+constexpr std::array<std::uint8_t, 48> kCodes{
+    0x45, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8F, 0x90, 0x91,
+    0x92, 0x93, 0x94, 0x97, 0x98, 0x99, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0xA0, 0xA2, 0xA5, 0xA7, 0xA8,
+    0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8,
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+class FuzzBus : public DeviceBus
+{
+public:
+    explicit FuzzBus(const char* product) : product_(product) {}
+    std::vector<HidDeviceInfo> Enumerate() override
+    {
+        HidDeviceInfo info;
+        info.vendorId = kModuleVendorId;
+        info.productId = kModuleProductId;
+        info.product = product_;
+        info.serial = "F1";
+        return {info};
+    }
+    bool Open(const HidDeviceInfo&) override { return true; }
+    void Close() override {}
+    bool Write(const OutputReport&) override { return true; }
+
+private:
+    const char* product_;
+};
+
+ConfigCatalogues FuzzCatalogues()
+{
+    ConfigCatalogues catalogues;
+    catalogues.cidDescriptions = LoadCidDescriptions("Burglary\t1130\tpartition\tzone\t1\t0\t-1\n"
+                                                     "Opening\t3401\tpartition\tuser\t1\t0\t-1\n"
+                                                     "Fire\t1110\tnull\tzone\t0\t1\t-1\n",
+                                                     {})
+                                     .entries;
+    catalogues.customSms = LoadCustomCidSms("1\t130\tzone\tpartition\t-1\ta\tb\tBurglary zone\n"
+                                            "0\t130\tzone\tnull\t-1\ta\tb\tBurglary restored\n"
+                                            "1\t401\tuser\tpartition\t-1\ta\tb\tArmed\n");
+    return catalogues;
+}
+
+WideString FuzzPhrase(int number)
+{
+    return number % 7 == 0 ? WideString() : WideString(u"Phrase");
+}
+
+// The limits the pages and the write of all settings rely on.
+void CheckModel(const ModuleConfig& config)
+{
+    const std::size_t customEntries = config.Catalogues().customSms.size();
+    for (const UserEntry& user : config.Users().Users) {
+        Check(user.Number.size() <= kPhoneNumberLength);
+        for (int entry : user.CustomSelection)
+            Check(entry >= 0 && static_cast<std::size_t>(entry) < customEntries);
+    }
+    Check(config.Users().AccessPIN.size() <= kAccessPINMaxDigits);
+    Check(CheckUsersConversions(config.Users()).empty());
+    for (const InputEntry& input : config.Inputs().entries)
+        Check(input.SmsText.size() <= kInputSmsTextLength);
+    for (const ControlNumberEntry& entry : config.Outputs().controlNumbers)
+        Check(entry.Number.size() <= kControlNumberLength);
+    for (const auto& kind : config.Names().names)
+        for (const WideString& name : kind)
+            Check(name.size() <= kNameLength);
+    for (const WideString& phrase : config.Names().phrases)
+        Check(phrase.size() <= kAdditionalPhraseLength);
+    Check(config.Cloud().alarmSettings.size() == kAlarmSettingsLength);
+    for (const WideString& user : config.Cloud().registeredUsers)
+        Check(user.size() <= kRegisteredUserNameLength);
+    for (const NetworkEntry& network : config.Gsm().networks)
+        Check(network.identifier.size() <= kNetworkIdentifierLength);
+    for (const ZoneVoiceSlots& zone : config.ZoneVoice().zones)
+        for (const VoiceSlot& slot : zone)
+            Check(slot.phrase == 0 || HasSlotCode(slot.phrase));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const char* product = kProducts[data[0] % kProducts.size()];
+    const bool records = data[1] & 1;
+    const bool refresh = data[1] & 2;
+    const bool mapCodes = data[1] & 4;
+    std::span<const std::uint8_t> input(data + 2, size - 2);
+
+    VirtualClock clock;
+    FuzzBus bus(product);
+    TQRL2 link(bus, clock, "");
+    link.SetSendInterval(3);
+    ModuleConfig config(FuzzCatalogues(), FuzzPhrase);
+    config.Attach(link, clock);
+    unsigned modemRows = 0;
+    config.AddModemLogRow = [&modemRows](const ModemLogRow&) { ++modemRows; };
+    link.OnUsart = [&config](const tduomenys& u) {
+        if (u.size() < 2)
+            return;
+        config.ModemTraffic(std::string_view(reinterpret_cast<const char*>(u.data()) + 2, u.size() - 2));
+    };
+
+    clock.Advance(0); // connect: the model is set up for the product
+    Check(link.Connected());
+    config.AnnounceRecallPatrol();
+    if (refresh)
+        config.Refresh()->Start(true, true, true);
+    link.StartReadAll();
+
+    if (records) {
+        // Template records: [L][code][L + 1 body bytes], replayed as the template loader does.
+        for (std::size_t pos = 0; pos + 2 <= input.size();) {
+            const std::size_t length = input[pos] + 1u;
+            const std::uint8_t code = mapCodes ? kCodes[input[pos + 1] % kCodes.size()] : input[pos + 1];
+            const std::size_t body = std::min(length, input.size() - pos - 2);
+            std::vector<std::uint8_t> report{0x00, code};
+            report.insert(report.end(), input.begin() + static_cast<long>(pos + 2),
+                          input.begin() + static_cast<long>(pos + 2 + body));
+            link.ParseReport(report);
+            pos += 2 + body;
+            clock.Advance(10);
+        }
+    } else {
+        constexpr std::size_t kReport = kInputReportSize;
+        for (std::size_t pos = 0; pos < input.size(); pos += kReport) {
+            InputReport report{};
+            std::copy_n(input.begin() + static_cast<long>(pos), std::min(kReport, input.size() - pos), report.begin());
+            if (mapCodes)
+                report[1] = kCodes[report[1] % kCodes.size()];
+            bus.onReport(report);
+            link.ParseReport(report);
+            clock.Advance(report[kReport - 1] * 20);
+        }
+    }
+    clock.Advance(2000);
+    CheckModel(config);
+
+    // The model as the pages see it after the read.
+    const CommandList after = config.ApplyReadResults(data[1] & 8);
+    Check(after.size() <= 2);
+    config.StoreFocusedUser();
+    const InputsContext context = config.InputsContextNow();
+    const InputNames names = config.InputNamesNow();
+    for (int input = 0; input < kInputCount; ++input) {
+        const WideString preview = InputSmsPreview(config.Inputs(), input, context, names);
+        const InputEventView view = DescribeInputEvent(config.Inputs(), input, context);
+        Check(preview.size() < 4096 && view.help.size() < 4096);
+    }
+    CheckModel(config);
+    config.Detach();
+    return 0;
+}
