@@ -63,57 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TQRL2 link(bus, clock, "");
     link.SetSendInterval(3); // more requests per input
 
-    for (auto event :
-         {&TQRL2::OnConnectionString3, &TQRL2::OnConnectionString2, &TQRL2::OnConnectionString, &TQRL2::OnAPN,
-          &TQRL2::OnUserName, &TQRL2::OnPassword, &TQRL2::OnSIMpin, &TQRL2::USBCommandNotDescribedEvent})
-        link.*event = [](const qrl::AnsiString& s) { Touch(tduomenys(s.begin(), s.end()), 62); };
-    for (auto event : {&TQRL2::OnUSBPassword,
-                       &TQRL2::OnQRLOwnerName,
-                       &TQRL2::OnReserveAccount,
-                       &TQRL2::OnTCPCR,
-                       &TQRL2::OnQRL2CR,
-                       &TQRL2::OnModuleCr2,
-                       &TQRL2::OnAutoMode,
-                       &TQRL2::OnPhoneNumber,
-                       &TQRL2::OnPGMPhoneNumber,
-                       &TQRL2::OnSMSPSTNCR,
-                       &TQRL2::OnInputSetting,
-                       &TQRL2::OnInputSMSText,
-                       &TQRL2::OnModemData,
-                       &TQRL2::OnOutputSetting,
-                       &TQRL2::OnItemName,
-                       &TQRL2::OnAccessPIN,
-                       &TQRL2::OnHeartBeatEventId,
-                       &TQRL2::OnAES128Key,
-                       &TQRL2::OnPSTNKissOff,
-                       &TQRL2::OnZoneVoiceIndex,
-                       &TQRL2::OnAlarmSettings,
-                       &TQRL2::OnVoiceLanguageName,
-                       &TQRL2::OnEncLog,
-                       &TQRL2::OnLog,
-                       &TQRL2::OnKVStatus,
-                       &TQRL2::OnMagellanPCPassword,
-                       &TQRL2::OnDSCUsedUsers,
-                       &TQRL2::OnSysBI,
-                       &TQRL2::OnDSCUsedModules,
-                       &TQRL2::OnDSCUsedZones,
-                       &TQRL2::OnTCPUser,
-                       &TQRL2::OnNetworkNames,
-                       &TQRL2::OnSelectedNetwork,
-                       &TQRL2::OnUnicodePhrase,
-                       &TQRL2::OnDSCUsedPgms,
-                       &TQRL2::OnDSCUsedPartitions,
-                       &TQRL2::OnCustomCIDSMS,
-                       &TQRL2::OnCustomCIDSMSPhoneNumberCR,
-                       &TQRL2::OnSerialConfiguration,
-                       &TQRL2::OnSerialBaudrate,
-                       &TQRL2::OnRemoteSettings,
-                       &TQRL2::OnRemoteConnectionString,
-                       &TQRL2::OnRemoteEncryptionKey,
-                       &TQRL2::OnMLCEvent,
-                       &TQRL2::OnEEPROM,
-                       &TQRL2::OnRecallPatrolSetup})
-        link.*event = [](const tduomenys& d) { Touch(d, 62); };
+    // Every response event gets a handler that reads all it was given.
+    link.HandleEveryResponse([](std::uint8_t, const tduomenys& d) { Touch(d, 62); });
+    link.USBCommandNotDescribedEvent = [](const qrl::AnsiString& s) { Touch(tduomenys(s.begin(), s.end()), 62); };
     link.OnState = [](const tduomenys& d) {
         if (d.size() != 16)
             __builtin_trap();

@@ -65,18 +65,6 @@ private:
     tduomenys buffer_;
 };
 
-// The value of one hex digit, or -1.
-int HexNibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Most settings that are plain text or one control word share these shapes.
 tduomenys TextCommand(std::uint8_t code, std::string_view text, std::size_t limit)
 {
@@ -134,7 +122,7 @@ std::uint16_t MagellanPCPasswordValue(std::string_view text)
     std::uint16_t value = 0xAAAA;
     for (std::size_t i = 0; i < text.size(); ++i) {
         // The panel codes the digit zero as the nibble A.
-        const int nibble = HexNibble(text[i] == '0' ? 'A' : text[i]);
+        const int nibble = HexDigitValue(text[i] == '0' ? 'A' : text[i]);
         if (nibble < 0)
             throw ConvertError("Ne HEX " + std::string(text));
         if (i < kPCPasswordDigits) {

@@ -9,11 +9,7 @@
 #include <system_error>
 
 namespace qrl {
-namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// The value of one hex digit, or -1.
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -24,6 +20,9 @@ int HexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 [[noreturn]] void ThrowNotHex(std::string_view text)
 {

@@ -17,6 +17,9 @@ namespace qrl {
 
 // ---- Hex codecs ----
 
+// The value of one hex digit (0-9, A-F, a-f), or -1 for any other character.
+int HexDigitValue(char c);
+
 // value := value * 16 + digit for each character (0-9, A-F, a-f); wraps at 32 bits; empty text gives 0.
 // Any other character raises ConvertError("Ne HEX " + text).
 std::uint32_t HexToInt(std::string_view text);

@@ -26,57 +26,7 @@ class SimBulkRead : public ::testing::TestWithParam<ReadCase>
 
 void AssignAllResponseEvents(TQRL2& link)
 {
-    static constexpr TQRL2::StringArriveEvent TQRL2::*kText[] = {
-        &TQRL2::OnConnectionString3, &TQRL2::OnConnectionString2, &TQRL2::OnConnectionString, &TQRL2::OnAPN,
-        &TQRL2::OnUserName,          &TQRL2::OnPassword,          &TQRL2::OnSIMpin,
-    };
-    static constexpr TQRL2::DuomenysArriveEvent TQRL2::*kBytes[] = {
-        &TQRL2::OnUSBPassword,
-        &TQRL2::OnQRLOwnerName,
-        &TQRL2::OnReserveAccount,
-        &TQRL2::OnTCPCR,
-        &TQRL2::OnQRL2CR,
-        &TQRL2::OnModuleCr2,
-        &TQRL2::OnAutoMode,
-        &TQRL2::OnPhoneNumber,
-        &TQRL2::OnPGMPhoneNumber,
-        &TQRL2::OnSMSPSTNCR,
-        &TQRL2::OnInputSetting,
-        &TQRL2::OnInputSMSText,
-        &TQRL2::OnModemData,
-        &TQRL2::OnOutputSetting,
-        &TQRL2::OnItemName,
-        &TQRL2::OnAccessPIN,
-        &TQRL2::OnHeartBeatEventId,
-        &TQRL2::OnAES128Key,
-        &TQRL2::OnPSTNKissOff,
-        &TQRL2::OnZoneVoiceIndex,
-        &TQRL2::OnAlarmSettings,
-        &TQRL2::OnVoiceLanguageName,
-        &TQRL2::OnMagellanPCPassword,
-        &TQRL2::OnDSCUsedUsers,
-        &TQRL2::OnSysBI,
-        &TQRL2::OnDSCUsedModules,
-        &TQRL2::OnDSCUsedZones,
-        &TQRL2::OnTCPUser,
-        &TQRL2::OnNetworkNames,
-        &TQRL2::OnSelectedNetwork,
-        &TQRL2::OnUnicodePhrase,
-        &TQRL2::OnDSCUsedPgms,
-        &TQRL2::OnDSCUsedPartitions,
-        &TQRL2::OnCustomCIDSMS,
-        &TQRL2::OnCustomCIDSMSPhoneNumberCR,
-        &TQRL2::OnSerialConfiguration,
-        &TQRL2::OnSerialBaudrate,
-        &TQRL2::OnRemoteSettings,
-        &TQRL2::OnRemoteConnectionString,
-        &TQRL2::OnRemoteEncryptionKey,
-        &TQRL2::OnRecallPatrolSetup,
-    };
-    for (auto event : kText)
-        link.*event = [](const AnsiString&) {};
-    for (auto event : kBytes)
-        link.*event = [](const tduomenys&) {};
+    link.HandleEveryResponse([](std::uint8_t, const tduomenys&) {});
 }
 
 TEST_P(SimBulkRead, CompletesWithEveryItemOnce)
