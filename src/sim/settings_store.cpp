@@ -183,8 +183,11 @@ const std::array kSettings{
                    const std::uint8_t stay = IsQrl1Family(item.product) ? 0x20 : 0x00;
                    return Payload().Bytes(6, {0x03, 0x80}).Byte(13, std::uint8_t(0x14 | stay)).Take();
                }},
+    // Voice language name: item 0 carries [0, 0, length, name]; the other item is empty.
     SettingRow{0xA0, Indexed, false,
-               [](const Item& item) { return Payload().Text(1, item.index == 0 ? "English" : "").Take(); }},
+               [](const Item& item) {
+                   return item.index == 0 ? Payload().Byte(2, 7).Text(3, "English").Take() : Payload().Take();
+               }},
     SettingRow{0xA2, Single, true, [](const Item&) { return Payload().Be16(0, 0xAAAA).Take(); }}, // panel PC password
     // Used elements: users 0-3 and 40, modules 0 and 1, zones 1-8, PGMs 1 and 2, partition 1.
     SettingRow{0xA5, Single, true,
