@@ -126,10 +126,10 @@ int RunBenchRead(const Args& argsIn, std::ostream& out, std::ostream& err)
 }
 
 QRL_SUBCOMMAND("read", "[--demo[=PRODUCT] | --serial S] --raw",
-               "reads all settings; --raw prints every response (code, payload in hex) and a summary line", &RunRead);
+               "Read all settings; --raw prints every response (code, payload in hex) and a summary line.", &RunRead);
 QRL_SUBCOMMAND("bench read", "--demo[=PRODUCT] [--rtt MS]",
-               "times a full read against a simulator that answers after MS ms, as a ratio to the floor "
-               "pairs x max(30 ms, MS)",
+               "Time a full read against a simulator that answers after MS ms, as a ratio to the floor "
+               "pairs x max(30 ms, MS).",
                &RunBenchRead);
 
 } // namespace
