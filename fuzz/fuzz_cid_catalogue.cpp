@@ -1,4 +1,4 @@
-// Arbitrary bytes as CID_Descriptions.txt and as CustomCIDSMS.txt: both loaders, the translation of the
+// Arbitrary bytes as CID_Descriptions.txt, as CustomCIDSMS.txt and as APN.txt: both loaders, the translation of the
 // descriptions, the custom SMS texts and the phrase length check must neither crash nor read out of bounds.
 
 #include "settings/catalogues.h"
@@ -45,5 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {u"Second", static_cast<int>(size / 2), phrases},
     };
     (void)qrl::CheckCustomSmsPhraseLengths(sms, languages);
+
+    // The APN list shares the delivered-file line rules: every entry is non-empty, without blanks around it.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (const qrl::AnsiString& apn : qrl::ParseApnList(content))
+        if (apn.empty() || blank(apn.front()) || blank(apn.back()))
+            __builtin_trap();
     return 0;
 }
