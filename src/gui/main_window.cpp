@@ -1,0 +1,683 @@
+#include "gui/main_window.h"
+
+#include "gui/dialogs.h"
+#include "gui/lang_adapter.h"
+#include "gui/progress_window.h"
+#include "gui/wizard_steps.h"
+#include "link/commands.h"
+#include "settings/catalogues.h"
+#include "util/ini.h"
+#include "util/phrase_ids.h"
+
+#include <ctime>
+#include <filesystem>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qrl::gui {
+namespace {
+
+constexpr int kFirstIdleMs = 100;    // Timer5
+constexpr int kClockMonitorMs = 1;   // DoSomethingTimer
+constexpr int kMonitorStartMs = 500; // MonitorStartTimer
+constexpr int kApplyReadMs = 1;      // ChangeSettingsTimer
+constexpr int kAfterReadCommandsMs = 100;
+constexpr int kPasswordCheckMs = 500; // Timer_CheckPassword
+constexpr int kIndicatorMs = 200;     // Timer1
+
+struct PageInfo
+{
+    const char* objectName;
+    const char* caption;
+};
+constexpr std::array<PageInfo, 7> kMainPages{{
+    {"LogSheet", "Log"},
+    {"ReportingSheet", "Reporting"},
+    {"InputsOutputsSheet", "Inputs / Outputs"},
+    {"NamesSheet", "Names"},
+    {"MainScreenSheet", "Main Screen"},
+    {"WizardSheetPage", "Wizard"},
+    {"InternalSheet", "Internal"},
+}};
+
+QLabel* Led(QWidget* parent, const char* name)
+{
+    auto* led = new QLabel(parent);
+    led->setObjectName(name);
+    led->setFixedSize(12, 12);
+    return led;
+}
+
+void SetLed(QLabel* led, bool on, const char* colour = "#2EB82E")
+{
+    led->setStyleSheet(
+        QString("border-radius: 6px; border: 1px solid #555; background: %1;").arg(on ? colour : "#5A5A5A"));
+    led->setProperty("on", on);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), bus_(bus), timers_(timers)
+{
+    setObjectName("Form1");
+    setWindowTitle(kProgramTitle);
+    QuitProgram = [] { QCoreApplication::exit(1); };
+    MessageService::Instance().SetParentWindow(this);
+    MessageService::Instance().SetLanguage(&lang_);
+
+    // The language file: a bad line is reported once and no language is applied.
+    try {
+        lang_ = TLangObject(options_.langFile);
+        const LoadResult loaded = lang_.Load();
+        if (!loaded.ok)
+            WideMessagedlg(QString::fromStdString(loaded.message), MessageKind::Error, kButtonOk);
+        else
+            lang_.SelectByName(options_.settings.language);
+    } catch (const std::exception& e) {
+        WideMessagedlg(QString::fromStdString(e.what()), MessageKind::Error, kButtonOk);
+    }
+
+    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
+    ConfigCatalogues catalogues;
+    const std::filesystem::path data(options_.dataFolder);
+    catalogues.customSms = LoadCustomCidSmsFile(data / "CustomCIDSMS.txt");
+    config_ = std::make_unique<ModuleConfig>(std::move(catalogues), phrases);
+    link_ = std::make_unique<TQRL2>(bus_, timers_, options_.settings.manualSerial);
+    link_->SetSendInterval(options_.sendIntervalMs);
+    readFlow_ = std::make_unique<ReadOnConnect>(*link_, timers_);
+
+    // Skeleton: background and page control share the central area.
+    auto* central = new QWidget(this);
+    central->setObjectName("CentralArea");
+    centralStack_ = new QStackedLayout(central);
+    background_ = new QWidget(central);
+    BuildBackground(background_);
+    pages_ = new QTabWidget(central);
+    pages_->setObjectName("PageControl1");
+    for (int i = 0; i < static_cast<int>(kMainPages.size()); ++i) {
+        QWidget* page = nullptr;
+        if (i == kMainPageLog)
+            page = BuildLogPage();
+        else if (i == kMainPageMainScreen)
+            page = BuildMainScreenPage();
+        else if (i == kMainPageWizard)
+            page = wizard_ = new WizardSheet;
+        else
+            page = new QWidget;
+        if (i != kMainPageWizard)
+            page->setObjectName(kMainPages[i].objectName);
+        pages_->addTab(page, kMainPages[i].caption);
+    }
+    centralStack_->addWidget(background_);
+    centralStack_->addWidget(pages_);
+    setCentralWidget(central);
+    BuildStatusBar();
+
+    progress_ = new ProgressWindow(this);
+    connect(progress_, &ProgressWindow::MessageSet, this, [this](const QString& text, const QColor& colour) {
+        statusLabel_->setText(text);
+        statusLabel_->setStyleSheet(QString("color: %1;").arg(colour.name()));
+    });
+
+    // Tabs: all hidden, service mode shows Log and Main Screen.
+    const bool service = IsServiceMode(Mode());
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->setTabVisible(i, service && (i == kMainPageLog || i == kMainPageMainScreen));
+    pages_->setCurrentIndex(kMainPageMainScreen);
+    if (service) {
+        for (int i = 1; i <= kTestingNumberSlots; ++i) {
+            const AnsiString n = ReadIniValue("Settings", "PhoneNumber" + std::to_string(i), "");
+            if (IsTestingNumber(n))
+                testingNumbers_.push_back(n);
+        }
+    }
+    readOnConnectBox_->setChecked(options_.settings.readOnConnect);
+
+    connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
+    connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
+    connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
+    wizard_->BeforeLeavingUsers = [this] { config_->StoreFocusedUser(); };
+
+    WireSession();
+
+    const WindowSizing sizing = SizingForScreen(
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1920, 1080));
+    resize(sizing.client);
+    ShowModulePages(false);
+    if (Mode() == OperatingMode::Engineering) {
+        background_->hide();
+        centralStack_->setCurrentWidget(pages_);
+    }
+    wizard_->StepClicked(wizard_->Step(kStepGsmModem));
+    ShowModuleLabel();
+
+    indicatorTimer_ = timers_.CreateTimer([this] {
+        SetLed(indicatorLed_, link_->IndicatorBit(), "#E8C000");
+        indicatorTimer_->Start(kIndicatorMs);
+    });
+    indicatorTimer_->Start(kIndicatorMs);
+    firstIdleTimer_ = timers_.CreateTimer([this] { FirstIdleStep(); });
+    firstIdleTimer_->Start(kFirstIdleMs);
+}
+
+MainWindow::~MainWindow()
+{
+    // The link goes before the model that listens to it.
+    readFlow_.reset();
+    if (config_)
+        config_->Detach();
+    link_.reset();
+}
+
+// ---- Skeleton ----
+
+void MainWindow::BuildBackground(QWidget* parent)
+{
+    parent->setObjectName("BackgroundPanel");
+    auto* picture = new QLabel(parent);
+    picture->setObjectName("BackgroundImage");
+    picture->setPixmap(Picture("background.svg"));
+    picture->setScaledContents(true);
+    picture->setMinimumSize(1, 1);
+    connectLabel_ = new QLabel("Please connect QRL module...", parent);
+    connectLabel_->setObjectName("ConnectLabel");
+    connectLabel_->setAlignment(Qt::AlignCenter);
+    QFont f = connectLabel_->font();
+    f.setPointSizeF(f.pointSizeF() * 2);
+    f.setBold(true);
+    connectLabel_->setFont(f);
+    auto* load = Button(parent, "LoadTemplateButton", "Load Template");
+    connect(load, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
+    auto* layout = new QVBoxLayout(parent);
+    layout->addWidget(picture, 1);
+    layout->addWidget(connectLabel_);
+    layout->addWidget(load, 0, Qt::AlignHCenter);
+    layout->addSpacing(24);
+}
+
+QWidget* MainWindow::BuildMainScreenPage()
+{
+    auto* page = new QWidget;
+    auto* manual = Button(page, "ManualConfigButton", "Manual Configuration");
+    auto* load = Button(page, "LoadTemplateButton2", "Load Template");
+    auto* factory = Button(page, "FactoryDefaultButton", "Set settings to factory default");
+    for (QPushButton* b : {manual, load, factory})
+        b->setMinimumSize(260, 48);
+    connect(manual, &QPushButton::clicked, this, &MainWindow::EnterWizard);
+    connect(load, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
+    connect(factory, &QPushButton::clicked, this, &MainWindow::FactoryDefaultClicked);
+    auto* hidden = Button(page, "ConfigWizardButton", "Configuration Wizard");
+    hidden->hide();
+    connect(hidden, &QPushButton::clicked, this, &MainWindow::EnterWizard);
+
+    languageBox_ = new QComboBox(page);
+    languageBox_->setObjectName("LanguageBox");
+    connect(languageBox_, &QComboBox::activated, this, &MainWindow::SelectLanguage);
+
+    auto* templates = new QGroupBox("Templates", page);
+    templates->setObjectName("TemplatesGroup");
+    auto* opened = new QLabel("Opened:", templates);
+    opened->setObjectName("OpenedLabel");
+    templateName_ = new QLabel("None", templates);
+    templateName_->setObjectName("TemplateNameLabel");
+    auto* tl = new QHBoxLayout(templates);
+    tl->addWidget(opened);
+    tl->addWidget(templateName_, 1);
+
+    auto* manuals = new QGroupBox("Manuals", page);
+    manuals->setObjectName("ManualsGroup");
+    new QVBoxLayout(manuals);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(manual);
+    left->addWidget(load);
+    left->addWidget(factory);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    auto* langRow = new QHBoxLayout;
+    auto* langLabel = new QLabel("Language:", page);
+    langLabel->setObjectName("LanguageLabel");
+    langRow->addWidget(langLabel);
+    langRow->addWidget(languageBox_, 1);
+    right->addLayout(langRow);
+    right->addWidget(templates);
+    right->addWidget(manuals, 1);
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addLayout(left);
+    layout->addSpacing(24);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+QWidget* MainWindow::BuildLogPage()
+{
+    auto* page = new QWidget;
+    gprsLogMemo_ = new QPlainTextEdit(page);
+    gprsLogMemo_->setObjectName("GPRSLogMemo");
+    gprsLogMemo_->setReadOnly(true);
+    gprsLogMemo_->setMaximumBlockCount(5000);
+    lockLog_ = new QCheckBox("Lock", page);
+    lockLog_->setObjectName("LockLogBox");
+    putRegisters_ = new QCheckBox("Put Registers into LOG", page);
+    putRegisters_->setObjectName("PutRegistersBox");
+    auto* clear = Button(page, "ClearLogButton", "Clear");
+    connect(clear, &QPushButton::clicked, gprsLogMemo_, &QPlainTextEdit::clear);
+    connect(putRegisters_, &QCheckBox::toggled, this, [this](bool on) { gprsLog_.PutRegisters = on; });
+
+    statusGrid_ = new QTableWidget(kStatusGridRows, 2, page);
+    statusGrid_->setObjectName("StatusGrid");
+    statusGrid_->horizontalHeader()->hide();
+    statusGrid_->verticalHeader()->hide();
+    statusGrid_->verticalHeader()->setDefaultSectionSize(16);
+    statusGrid_->setColumnWidth(0, 170);
+    statusGrid_->setColumnWidth(1, 170);
+    statusGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < kStatusGridRows; ++r)
+            statusGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(status_.grid[c][r])));
+
+    auto* send = Button(page, "SendSettingsButton", "Send Settings");
+    auto* read = Button(page, "ReadSettingsButton", "Read QRL5 Settings");
+    auto* setDefault = Button(page, "SetDefaultButton", "Set default");
+    readOnConnectBox_ = new QCheckBox("Read on connect", page);
+    readOnConnectBox_->setObjectName("ReadOnConnectBox");
+    readOnConnectBox_->setChecked(true);
+    connect(send, &QPushButton::clicked, this, &MainWindow::SendDataClicked);
+    connect(read, &QPushButton::clicked, this, &MainWindow::ReadSettingsClicked);
+    connect(setDefault, &QPushButton::clicked, this, &MainWindow::SetDefaultClicked);
+
+    auto* ledRow = new QHBoxLayout;
+    const std::array<std::pair<const char*, const char*>, 3> leds{
+        {{"PowerLed", "Power"}, {"ConfiguredLed", "Configured"}, {"RegisteredLed", "Registered"}}};
+    for (std::size_t i = 0; i < leds.size(); ++i) {
+        leds_[i] = Led(page, leds[i].first);
+        SetLed(leds_[i], false);
+        ledRow->addWidget(leds_[i]);
+        ledRow->addWidget(new QLabel(leds[i].second, page));
+    }
+    channelCaption_ = new QLabel(page);
+    channelCaption_->setObjectName("ChannelCaption");
+    channelCounts_ = new QLabel(page);
+    channelCounts_->setObjectName("ChannelCounts");
+    ledRow->addSpacing(12);
+    ledRow->addWidget(channelCaption_);
+    ledRow->addWidget(channelCounts_);
+    ledRow->addStretch();
+
+    auto* memoRow = new QHBoxLayout;
+    memoRow->addWidget(lockLog_);
+    memoRow->addWidget(putRegisters_);
+    memoRow->addWidget(clear);
+    memoRow->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(gprsLogMemo_, 1);
+    left->addLayout(memoRow);
+    auto* right = new QVBoxLayout;
+    right->addLayout(ledRow);
+    right->addWidget(statusGrid_, 1);
+    right->addWidget(readOnConnectBox_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(send);
+    buttons->addWidget(read);
+    buttons->addWidget(setDefault);
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 2);
+    return page;
+}
+
+void MainWindow::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    indicatorLed_ = Led(bar, "IndicatorLed");
+    SetLed(indicatorLed_, false);
+    indicatorLed_->hide();
+    moduleLabel_ = new QLabel(bar);
+    moduleLabel_->setObjectName("ModuleLabel");
+    voiceLanguage_ = new QLabel("M", bar);
+    voiceLanguage_->setObjectName("VoiceLanguageLabel");
+    voiceLanguage_->hide();
+    vlLabel_ = new QLabel("VL", bar);
+    vlLabel_->setObjectName("VLLabel");
+    vlLabel_->hide();
+    gsmPicture_ = new QLabel(bar);
+    gsmPicture_->setObjectName("GsmSignalImage");
+    gsmPicture_->setFixedSize(28, 18);
+    gsmPicture_->setScaledContents(true);
+    gsmPicture_->setCursor(Qt::PointingHandCursor);
+    gsmLabel_ = new QLabel("GSM", bar);
+    gsmLabel_->setObjectName("GsmLabel");
+    infoPanel_ = new QLabel(bar);
+    infoPanel_->setObjectName("InfoPanel");
+    statusLabel_ = new QLabel(bar);
+    statusLabel_->setObjectName("MainStatusLabel");
+    bar->addWidget(indicatorLed_);
+    bar->addWidget(moduleLabel_);
+    bar->addWidget(voiceLanguage_);
+    bar->addWidget(vlLabel_);
+    bar->addWidget(gsmPicture_);
+    bar->addWidget(gsmLabel_);
+    bar->addWidget(statusLabel_, 1);
+    bar->addPermanentWidget(infoPanel_);
+    ShowSignalPicture(0);
+}
+
+QPixmap MainWindow::Picture(const QString& name) const
+{
+    return QPixmap(QString::fromStdString(options_.dataFolder) + "/pictures/" + name);
+}
+
+QString MainWindow::Text(int phrase, const char* fallback) const
+{
+    const WideString text = lang_.PhraseWide(phrase);
+    return text.empty() ? QString::fromUtf8(fallback) : ToQString(text);
+}
+
+void MainWindow::ShowModulePages(bool on)
+{
+    modulePagesShown_ = on;
+    if (on) {
+        templateName_->setText("None");
+        centralStack_->setCurrentWidget(pages_);
+    } else if (Mode() != OperatingMode::Engineering) {
+        centralStack_->setCurrentWidget(background_);
+    }
+    gsmPicture_->setVisible(on);
+    gsmLabel_->setVisible(on);
+    indicatorLed_->setVisible(on);
+}
+
+void MainWindow::ShowModuleLabel()
+{
+    const AnsiString& label = config_->State().moduleLabel;
+    moduleLabel_->setText(label.empty() ? Text(phrase::NoModule, "No Module") : QString::fromStdString(label));
+}
+
+void MainWindow::ShowSignalPicture(int index)
+{
+    gsmPicture_->setPixmap(Picture(QString("signal_%1.svg").arg(index)));
+    gsmPicture_->setProperty("signal", index);
+}
+
+void MainWindow::RetitleWindow()
+{
+    const Language* language = lang_.LanguageAt(kCurrentLanguage);
+    QString caption = kProgramTitle;
+    if (language)
+        for (const FormEntry& form : language->forms)
+            if (QString::fromStdString(form.name).compare("Form1", Qt::CaseInsensitive) == 0 && !form.caption.empty())
+                caption = ToQString(lang_.ToWide(form.caption));
+    setWindowTitle(caption + kVersionSuffix);
+}
+
+// ---- Start-up ----
+
+bool MainWindow::FirstIdleStep()
+{
+    if (firstIdleDone_)
+        return true;
+    firstIdleDone_ = true;
+    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
+    const CidDescriptionsLoad cid =
+        LoadCidDescriptionsFile(std::filesystem::path(options_.dataFolder) / "CID_Descriptions.txt", phrases);
+    if (!cid.ok) {
+        WideMessagedlg(cid.message, MessageKind::Error, kButtonOk);
+        if (QuitProgram)
+            QuitProgram();
+        return false;
+    }
+    config_->Catalogues().cidDescriptions = cid.entries;
+
+    languageBox_->clear();
+    for (const WideString& name : lang_.DisplayNames())
+        languageBox_->addItem(ToQString(name));
+    if (lang_.LanguageCount() > 0)
+        SelectLanguage(lang_.CurrentIndex());
+    else
+        RetitleWindow();
+    ShowModuleLabel();
+    return true;
+}
+
+void MainWindow::SelectLanguage(int index)
+{
+    if (!ApplyLanguage(lang_, index))
+        return;
+    languageBox_->setCurrentIndex(index);
+    RetitleWindow();
+    WriteIniValue("Settings", "Language", lang_.CurrentName());
+    ShowModuleLabel();
+}
+
+// ---- Session ----
+
+void MainWindow::WireSession()
+{
+    config_->Attach(*link_, timers_);
+    config_->AfterConnect = [this] { Connected(); };
+    config_->AfterDisconnect = [this] { Disconnected(); };
+    link_->OnState = [this](const tduomenys& block) { StateArrived(block); };
+    link_->OnUsart = [this](const tduomenys& report) { gprsLog_.OnUsart(report); };
+    gprsLog_.ModemResponse = [this](const AnsiString& text) { config_->ModemTraffic(text); };
+    gprsLog_.LineAdded = [this](const AnsiString& line) {
+        if (IsServiceMode(Mode()) && !lockLog_->isChecked())
+            gprsLogMemo_->appendPlainText(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
+    };
+    gprsLog_.ListFull = [this] {
+        SaveSessionLogs();
+        gprsLogMemo_->clear();
+    };
+    if (options_.settings.logDebug)
+        gprsLog_.DebugLogList.emplace();
+
+    readFlow_->ReadEnabled = [this] { return readOnConnectBox_->isChecked(); };
+    readFlow_->AskPassword = [this]() -> std::optional<std::string> {
+        const std::optional<QString> typed = MessageService::Instance().InputBox(
+            Text(phrase::UsbPasswordTitle, "USB password"), Text(phrase::UsbPasswordPrompt, "Password:"));
+        if (!typed)
+            return std::nullopt;
+        return typed->toStdString();
+    };
+    readFlow_->PasswordCancelled = [this] {
+        if (QuitProgram)
+            QuitProgram();
+    };
+    readFlow_->ReadStarting = [this] { config_->State().loadedFromTemplate = false; };
+    readFlow_->Progress = [this](ReadProgress p) {
+        progress_->ShowFor(ProgressWindow::Title::Reading);
+        progress_->SetProgress(p.done, p.total);
+    };
+    readFlow_->CloseProgress = [this] { progress_->hide(); };
+    readFlow_->Completed = [this] { applyReadTimer_->Start(kApplyReadMs); };
+    readFlow_->TimedOut = [this] {
+        WideMessagedlg(Text(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error, kButtonOk);
+    };
+
+    applyReadTimer_ = timers_.CreateTimer([this] { ReadCompleted(); });
+    afterReadTimer_ = timers_.CreateTimer([this] {
+        for (const PlannedCommand& c : afterRead_)
+            link_->Send(c.report, c.pauseAfterMs);
+        afterRead_.clear();
+    });
+    clockMonitorTimer_ = timers_.CreateTimer([this] { ClockAndMonitor(); });
+    monitorStartTimer_ = timers_.CreateTimer([this] { link_->Send(cmd::StartMonitor(true)); });
+    passwordCheckTimer_ = timers_.CreateTimer([this] {
+        // The lock state itself is shown by the reporting page; here the first check after connect ends.
+        config_->State().pendingInteraction &= ~kFirstPasswordCheckDue;
+    });
+
+    link_->USBCommandNotDescribedEvent = [this](const AnsiString& code) {
+        static bool open = false; // one such message at a time
+        if (open)
+            return;
+        open = true;
+        WideMessagedlg(QString("USB command (%1) not described in template file!)").arg(QString::fromStdString(code)),
+                       MessageKind::Error, kButtonOk);
+        open = false;
+    };
+}
+
+void MainWindow::Connected()
+{
+    sessionLogs_.ModuleIdentity = config_->State().moduleLabel;
+    ShowModulePages(true);
+    if (Mode() == OperatingMode::Normal)
+        pages_->setCurrentIndex(kMainPageMainScreen);
+    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
+    ShowModuleLabel();
+    clockMonitorTimer_->Start(kClockMonitorMs);
+    if (Mode() == OperatingMode::Normal)
+        readOnConnectBox_->setChecked(true);
+    if (readOnConnectBox_->isChecked())
+        readFlow_->Start();
+    else
+        monitorStartTimer_->Start(kMonitorStartMs);
+    config_->State().pendingInteraction |= kFirstPasswordCheckDue;
+    passwordCheckTimer_->Start(kPasswordCheckMs);
+}
+
+void MainWindow::Disconnected()
+{
+    readFlow_->Stop();
+    infoPanel_->clear();
+    voiceLanguage_->hide();
+    ShowModulePages(false);
+    ShowModuleLabel();
+    progress_->hide();
+    status_ = StatusDisplay{};
+    SaveSessionLogs();
+}
+
+void MainWindow::ClockAndMonitor()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    link_->Send(cmd::SetDateTime(ClockBytesOf(local)));
+    link_->Send(cmd::StartMonitor(true));
+}
+
+void MainWindow::ReadCompleted()
+{
+    afterRead_ = config_->ApplyReadResults(false);
+    if (!afterRead_.empty())
+        afterReadTimer_->Start(kAfterReadCommandsMs);
+    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
+    ++readsCompleted_;
+    emit ModelRefreshed();
+}
+
+void MainWindow::StateArrived(const tduomenys& block)
+{
+    if (!status_.Apply(block))
+        return;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < kStatusGridRows; ++r)
+            statusGrid_->item(r, c)->setText(QString::fromStdString(status_.grid[c][r]));
+    SetLed(leds_[0], status_.powerLed);
+    SetLed(leds_[1], status_.configuredLed);
+    SetLed(leds_[2], status_.registeredLed);
+    if (status_.channel) {
+        channelCaption_->setText(QString::fromStdString(status_.channel->caption));
+        channelCounts_->setText(QString("%1 / %2").arg(status_.channel->buffered).arg(status_.channel->sent));
+    }
+    if (status_.signalChanged)
+        ShowSignalPicture(status_.signalPicture);
+}
+
+// ---- User actions ----
+
+void MainWindow::EnterWizard()
+{
+    wizard_->Enter(link_->SettingsLocked());
+    pages_->setCurrentIndex(kMainPageWizard);
+    config_->State().pendingInteraction &= ~kEscPressed;
+}
+
+void MainWindow::WizardCancel()
+{
+    if (CancelLeavesWizard(config_->State().pendingInteraction))
+        pages_->setCurrentIndex(kMainPageMainScreen);
+}
+
+void MainWindow::ReadSettingsClicked()
+{
+    readFlow_->Start();
+}
+
+// The template buttons, the write of all settings and the resets are wired by the template and write
+// pages, which own their dialogs and progress.
+void MainWindow::LoadTemplateClicked() {}
+void MainWindow::SaveTemplateClicked() {}
+void MainWindow::SendDataClicked() {}
+void MainWindow::FactoryDefaultClicked() {}
+void MainWindow::SetDefaultClicked() {}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        config_->State().pendingInteraction |= kEscPressed;
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::SaveSessionLogs()
+{
+    SessionLists lists;
+    lists.gprsLog = &gprsLog_.GprsLogList;
+    if (gprsLog_.DebugLogList)
+        lists.debugLog = &*gprsLog_.DebugLogList;
+    sessionLogs_.SaveSessionLogs(lists);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        closing_ = true;
+        try {
+            link_->SetSendAborted(true);
+            indicatorTimer_->Stop();
+            readFlow_->Stop();
+            link_->OnState = nullptr;
+            link_->OnUsart = nullptr;
+        } catch (...) {
+        }
+        SaveSessionLogs();
+        if (IsServiceMode(Mode()))
+            for (int i = 0; i < kTestingNumberSlots; ++i) {
+                const AnsiString n = i < static_cast<int>(testingNumbers_.size()) ? testingNumbers_[i] : "";
+                if (IsTestingNumber(n))
+                    WriteIniValue("Settings", "PhoneNumber" + std::to_string(i + 1), n);
+            }
+    }
+    event->accept();
+}
+
+} // namespace qrl::gui
