@@ -1,15 +1,21 @@
-// qrl-tool read --raw and qrl-tool bench read: a full bulk read of all settings from a module or the
-// simulator, printed raw or timed against the protocol's pace.
+// qrl-tool read --raw, read -o FILE.mpf and qrl-tool bench read: a full bulk read of all settings from a
+// module or the simulator, printed raw, saved as a template, or timed against the protocol's pace.
 #include "cli/module_session.h"
 #include "cli/subcommand.h"
+#include "cli/tool_config.h"
+#include "settings/module_config.h"
+#include "settings/template_file.h"
 #include "sim/simulator_options.h"
 #include "util/codecs.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace qrl::cli {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,6 +61,42 @@ int ReportFailure(const TQRL2& link, std::ostream& err)
     return kExitFailure;
 }
 
+// The read brought into the configuration model, saved as a template.
+int ReadToTemplate(const ModuleChoice& choice, const std::string& fileName, std::ostream& out, std::ostream& err)
+{
+    const auto config = MakeToolConfig(err);
+    ModuleSession session(choice);
+    TQRL2& link = session.Link();
+    config->Attach(link, session.Timers());
+    struct DetachAtEnd
+    {
+        ModuleConfig& c;
+        ~DetachAtEnd() { c.Detach(); }
+    } detach{*config};
+    if (!session.WaitForModule(err))
+        return kExitFailure;
+
+    ReadResult result;
+    config->ResponseProcessed = [&](std::uint8_t) {
+        if (link.ReadingAll())
+            ++result.pairs;
+    };
+    const auto start = Clock::now();
+    link.StartReadAll();
+    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    result.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (link.ReadingAll() || link.ReadTimedOut() || !link.Connected())
+        return ReportFailure(link, err);
+    config->ApplyReadResults(false);
+    session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
+
+    if (const int status = SaveReadTemplate(*config, link, fileName, err); status != kExitOk)
+        return status;
+    out << link.ProductName() << ": " << result.pairs << " request/response pairs in "
+        << static_cast<long long>(result.elapsedMs + 0.5) << " ms, saved as " << fileName << '\n';
+    return kExitOk;
+}
+
 int RunRead(const Args& argsIn, std::ostream& out, std::ostream& err)
 {
     Args args = argsIn;
@@ -62,14 +104,29 @@ int RunRead(const Args& argsIn, std::ostream& out, std::ostream& err)
     if (auto error = TakeModuleOptions(args, choice); !error.empty())
         return UsageError("read", error, err);
     bool raw = false;
-    for (const std::string& a : args) {
-        if (a == "--raw")
+    std::string templateFile;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--raw") {
             raw = true;
-        else
+        } else if (a == "-o") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("read", "-o needs a template file name", err);
+            templateFile = args[++i];
+        } else {
             return UsageError("read", "unknown argument '" + a + "'", err);
+        }
     }
+    if (raw && !templateFile.empty())
+        return UsageError("read", "choose one of --raw and -o", err);
+    // A template that does not end in .mpf could not be loaded again.
+    if (!templateFile.empty() && !IsTemplateFileName(templateFile))
+        return UsageError("read", "a template file name ends in .mpf", err);
+    if (!templateFile.empty())
+        return ReadToTemplate(choice, templateFile, out, err);
     if (!raw)
-        return UsageError("read", "say what to do with the settings: --raw prints every response", err);
+        return UsageError("read",
+                          "say what to do with the settings: --raw prints every response, -o FILE.mpf saves them", err);
 
     ModuleSession session(choice);
     if (!session.WaitForModule(err))
@@ -125,8 +182,10 @@ int RunBenchRead(const Args& argsIn, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
-QRL_SUBCOMMAND("read", "[--demo[=PRODUCT] | --serial S] --raw",
-               "Read all settings; --raw prints every response (code, payload in hex) and a summary line.", &RunRead);
+QRL_SUBCOMMAND("read", "[--demo[=PRODUCT] | --serial S] (--raw | -o FILE.mpf)",
+               "Read all settings; --raw prints every response (code, payload in hex) and a summary line, -o saves "
+               "them as a template.",
+               &RunRead);
 QRL_SUBCOMMAND("bench read", "--demo[=PRODUCT] [--rtt MS]",
                "Time a full read against a simulator that answers after MS ms, as a ratio to the floor "
                "pairs x max(30 ms, MS).",

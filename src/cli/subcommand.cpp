@@ -46,7 +46,10 @@ bool RegisterSubCommand(SubCommand command)
     return true;
 }
 
-const std::vector<SubCommand>& SubCommands() { return Registry(); }
+const std::vector<SubCommand>& SubCommands()
+{
+    return Registry();
+}
 
 int UsageError(const std::string& name, const std::string& message, std::ostream& err)
 {

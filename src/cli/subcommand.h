@@ -37,5 +37,5 @@ int UsageError(const std::string& name, const std::string& message, std::ostream
 
 #define QRL_SUBCOMMAND_CAT2(a, b) a##b
 #define QRL_SUBCOMMAND_CAT(a, b) QRL_SUBCOMMAND_CAT2(a, b)
-#define QRL_SUBCOMMAND(...)                                                                                           \
+#define QRL_SUBCOMMAND(...)                                                                                            \
     static const bool QRL_SUBCOMMAND_CAT(qrlSubCommand_, __LINE__) = ::qrl::cli::RegisterSubCommand({__VA_ARGS__})

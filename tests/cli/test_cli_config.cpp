@@ -1,0 +1,234 @@
+// qrl-tool with templates: read -o, template dump, config show and diff, write and bench write against the
+// demo module, and the messages of templates and writes that are refused.
+
+#include "cli/subcommand.h"
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
+#include "link/virtual_clock.h"
+#include "settings/module_config.h"
+#include "settings/session_ops.h"
+#include "settings/template_file.h"
+#include "support/temp_dir.h"
+#include "util/ini.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qrl::cli {
+namespace {
+
+struct Result
+{
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const Args& args)
+{
+    std::ostringstream o, e;
+    Result r;
+    r.status = RunTool(args, o, e);
+    r.out = o.str();
+    r.err = e.str();
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A template made the way the program makes one with no module connected: the delivered catalogues,
+// "Set default", then a few edits.
+std::string MakeTemplate(const std::string& fileName, const std::function<void(ModuleConfig&)>& edit)
+{
+    VirtualClock clock;
+    SimBus bus(clock);
+    TQRL2 link(bus, clock, "");
+    const std::filesystem::path data(QRL_DATA_DIR);
+    ConfigCatalogues catalogues;
+    catalogues.cidDescriptions = LoadCidDescriptionsFile(data / kCidDescriptionsFileName, {}).entries;
+    catalogues.customSms = LoadCustomCidSmsFile(data / kCustomCidSmsFileName);
+    EXPECT_FALSE(catalogues.cidDescriptions.empty());
+    ModuleConfig config(std::move(catalogues), {});
+    config.Attach(link, clock);
+    SetAllDefaults(config, false);
+    SetApn(config.Gsm(), "m2m.example");
+    SetName(config.Names(), ElementKind::Zone, 2, u"Kitchen");
+    config.Remote().address = "remote.example";
+    edit(config);
+    const TemplateSave save = SaveTemplate(config, link, fileName);
+    EXPECT_TRUE(save.ok()) << save.error;
+    config.Detach();
+    return fileName;
+}
+
+class CliConfig : public ::testing::Test
+{
+protected:
+    // The delivered language file and catalogues, as beside the installed program.
+    CliConfig() { SetProgramFolderForTesting(QRL_DATA_DIR); }
+    ~CliConfig() override { SetProgramFolderForTesting(""); }
+
+    test::TempDir dir;
+};
+
+TEST_F(CliConfig, DumpShowAndDiffTemplates)
+{
+    const std::string a = MakeTemplate(dir.File("a.mpf"), [](ModuleConfig&) {});
+    const std::string b = MakeTemplate(dir.File("b.mpf"), [](ModuleConfig& c) {
+        SetApn(c.Gsm(), "other.apn");
+        SetName(c.Names(), ElementKind::Zone, 2, u"Garage");
+        c.Outputs().controlNumbers[7] = {"37061111111", 0x80};
+    });
+
+    const Result dump = RunCli({"template", "dump", a});
+    ASSERT_EQ(dump.status, kExitOk) << dump.err;
+    const std::vector<std::string> lines = Lines(dump.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "L:QRL0 v9.99\tP:1");
+    const std::regex record("[0-9A-F]{2} ([0-9A-F]{2})+");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], record)) << lines[i];
+    // The APN record: the text, zero-filled to the 50 bytes of its field.
+    const std::string apnHex = "6D326D2E6578616D706C65";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "81 " + apnHex + std::string(2 * (50 - 11), '0')), lines.end());
+    EXPECT_EQ(lines.size(), 1 + LoadTemplateFile(a).records.size());
+
+    const Result show = RunCli({"config", "show", a});
+    ASSERT_EQ(show.status, kExitOk) << show.err;
+    for (const char* expected :
+         {"\"users\": {", "\"reporting\": {", "\"QRL2CR\": {", "\"gsmModem\": {", "\"panelLink\": {", "\"names\": {",
+          "\"inputs\": [", "\"outputs\": {", "\"cloud\": {", "\"remoteServer\": {", "\"apn\": \"m2m.example\"",
+          "\"Kitchen\"", "\"address\": \"remote.example\"", "\"AccessPIN\": \"2604\""})
+        EXPECT_NE(show.out.find(expected), std::string::npos) << expected;
+
+    const Result diff = RunCli({"config", "diff", a, b});
+    ASSERT_EQ(diff.status, kExitOk) << diff.err;
+    EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{
+                                   "gsmModem.apn: \"m2m.example\" -> \"other.apn\"",
+                                   "names.names.zones[2]: \"Kitchen\" -> \"Garage\"",
+                                   "outputs.controlNumbers.7.Number: (none) -> \"37061111111\"",
+                                   "outputs.controlNumbers.7.OutputMask: (none) -> 128",
+                               }));
+    EXPECT_EQ(RunCli({"config", "diff", a, a}).out, "The templates hold the same settings.\n");
+}
+
+TEST_F(CliConfig, RefusedTemplatesAndWrites)
+{
+    const std::string good = MakeTemplate(dir.File("good.mpf"), [](ModuleConfig&) {});
+    std::string bytes = test::ReadFileText(good);
+    bytes[kTemplateFileHeaderSize + 3] = static_cast<char>(bytes[kTemplateFileHeaderSize + 3] ^ 0x01);
+    const std::string corrupted = dir.File("corrupted.mpf");
+    test::WriteFileText(corrupted, bytes);
+    const std::string wrongName = dir.File("good.mp");
+    test::WriteFileText(wrongName, test::ReadFileText(good));
+    const std::string header = "L:QRL3 v1.00\tP:1";
+    tduomenys records{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    records.insert(records.end(), header.begin(), header.end());
+    const std::string foreign = dir.File("foreign.mpf");
+    test::WriteFileText(foreign, BuildTemplateFile(records));
+    // Templates are recorded without the PIN length check; a write to a module makes it.
+    const std::string shortPin =
+        MakeTemplate(dir.File("short_pin.mpf"), [](ModuleConfig& c) { c.Users().AccessPIN = "12"; });
+
+    struct Case
+    {
+        const char* what;
+        Args args;
+        std::vector<std::string> messages; // lines of standard error, in order
+    };
+    const std::vector<Case> cases{
+        {"corrupted", {"config", "show", corrupted}, {"File is corrupted", "Operation failed"}},
+        {"corrupted, write", {"write", corrupted, "--demo"}, {"File is corrupted", "Operation failed"}},
+        {"name without .mpf", {"config", "show", wrongName}, {"Operation failed"}},
+        {"missing", {"config", "diff", good, dir.File("missing.mpf")}, {"Operation failed"}},
+        {"foreign model",
+         {"write", foreign, "--demo"},
+         {"Template file is for QRL3 but it must be for QRL0", "Operation failed"}},
+        {"short PIN", {"write", shortPin, "--demo"}, {"The access PIN must have at least 4 digits."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.status, kExitFailure);
+        EXPECT_EQ(r.out, "") << "nothing is shown or written";
+        const std::vector<std::string> lines = Lines(r.err);
+        std::size_t at = 0;
+        for (const std::string& line : lines)
+            if (at < c.messages.size() && line == c.messages[at])
+                ++at;
+        EXPECT_EQ(at, c.messages.size()) << r.err;
+    }
+}
+
+TEST(CliConfigUsage, BadArgumentsAreUsageErrors)
+{
+    const Args cases[] = {
+        {"config", "show"},
+        {"config", "diff", "a.mpf"},
+        {"write"},
+        {"write", "a.mpf", "b.mpf"},
+        {"bench", "write"},
+        {"read", "--demo", "-o"},
+        {"read", "--demo", "--raw", "-o", "x.mpf"},
+        {"read", "--demo", "-o", "x.txt"},
+        {"template", "dump"},
+    };
+    for (const Args& args : cases) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.status, kExitUsage) << args.back();
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+// The demo module end to end, in real time: its settings read into a template, and a template of our own
+// written to it and read back unchanged.
+TEST_F(CliConfig, ReadAndWriteTheDemoModule)
+{
+    const std::string read = dir.File("demo.mpf");
+    const Result r = RunCli({"read", "--demo=QRL0E4 v1.05.a", "-o", read});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("QRL0E4 v1\\.05\\.a: 351 request/response pairs in [0-9]+ ms, saved as .*demo\\.mpf\n")))
+        << r.out;
+    const TemplateLoadResult loaded = LoadTemplateFile(read);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.headerText, "L:QRL0E4 v9.99\tP:1");
+
+    const std::string ours = MakeTemplate(dir.File("ours.mpf"), [](ModuleConfig& c) {
+        c.Users().Users[1].Number = "37060012345";
+        c.Users().Users[1].NotificationWord = 0x00C4;
+    });
+    const Result w = RunCli({"write", ours, "--demo=QRL0E4 v1.05.a"});
+    ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
+    const std::vector<std::string> lines = Lines(w.out);
+    ASSERT_EQ(lines.size(), 2u) << w.out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("44[0-9] commands written in [0-9]+ ms"))) << lines[0];
+    EXPECT_EQ(lines[1], "read back: every setting as written");
+}
+
+TEST_F(CliConfig, BenchWriteKeepsToTheMandatedSpacing)
+{
+    const Result r = RunCli({"bench", "write", "--demo"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("ratio ([0-9.]+)"))) << r.out;
+    const double ratio = std::stod(m[1]);
+    EXPECT_GE(ratio, 1.0);
+    EXPECT_LE(ratio, 1.05);
+}
+
+} // namespace
+} // namespace qrl::cli
