@@ -580,12 +580,7 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
 
     ModuleSession session(choice);
     TQRL2& link = session.Link();
-    config->Attach(link, session.Timers());
-    struct DetachAtEnd
-    {
-        ModuleConfig& c;
-        ~DetachAtEnd() { c.Detach(); }
-    } detach{*config};
+    session.AttachConfig(*config);
     if (!session.WaitForModule(err))
         return kExitFailure;
     // Let the module's first status report say whether its settings are locked.
@@ -639,12 +634,7 @@ int RunBenchWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     auto config = MakeToolConfig(err);
     ModuleSession session(choice);
     TQRL2& link = session.Link();
-    config->Attach(link, session.Timers());
-    struct DetachAtEnd
-    {
-        ModuleConfig& c;
-        ~DetachAtEnd() { c.Detach(); }
-    } detach{*config};
+    session.AttachConfig(*config);
     if (!session.WaitForModule(err))
         return kExitFailure;
     // The module's own settings are what gets written.

@@ -67,12 +67,7 @@ int ReadToTemplate(const ModuleChoice& choice, const std::string& fileName, std:
     const auto config = MakeToolConfig(err);
     ModuleSession session(choice);
     TQRL2& link = session.Link();
-    config->Attach(link, session.Timers());
-    struct DetachAtEnd
-    {
-        ModuleConfig& c;
-        ~DetachAtEnd() { c.Detach(); }
-    } detach{*config};
+    session.AttachConfig(*config);
     if (!session.WaitForModule(err))
         return kExitFailure;
 

@@ -3,6 +3,7 @@
 #include "link/hidapi_bus.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
+#include "settings/module_config.h"
 #include "sim/compressed_log_data.h"
 #include "sim/module_simulator.h"
 
@@ -80,6 +81,8 @@ ModuleSession::ModuleSession(const ModuleChoice& choice, const sim::SimulatorOpt
 
 ModuleSession::~ModuleSession()
 {
+    if (attached_)
+        attached_->Detach();
     // The link goes first (it closes the device), then the module and the bus it sits on.
     link_.reset();
     simulator_.reset();
@@ -89,6 +92,12 @@ ModuleSession::~ModuleSession()
 TimerService& ModuleSession::Timers()
 {
     return loop_->timers;
+}
+
+void ModuleSession::AttachConfig(ModuleConfig& config)
+{
+    config.Attach(*link_, loop_->timers);
+    attached_ = &config;
 }
 
 bool ModuleSession::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)

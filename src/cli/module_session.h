@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace qrl {
+class ModuleConfig;
+}
+
 namespace qrl::sim {
 class ModuleSimulator;
 struct SimulatorOptions;
@@ -46,6 +50,10 @@ public:
     // The simulator when --demo was chosen, else null.
     sim::ModuleSimulator* Simulator() { return simulator_.get(); }
 
+    // Connects the configuration model to the link for the rest of the session; it is detached when the
+    // session ends, so the model must outlive the session.
+    void AttachConfig(ModuleConfig& config);
+
     // Runs the event loop until done() is true or the time limit passes; true when done() became true.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // Waits for a module to connect; false (and a message on err) when none came within the limit.
@@ -57,6 +65,7 @@ private:
     std::unique_ptr<DeviceBus> bus_;
     std::unique_ptr<sim::ModuleSimulator> simulator_;
     std::unique_ptr<TQRL2> link_;
+    ModuleConfig* attached_ = nullptr;
 };
 
 } // namespace qrl::cli
