@@ -1,11 +1,13 @@
 #include "gui/main_window.h"
 
 #include "gui/dialogs.h"
+#include "gui/gsm_modem_page.h"
 #include "gui/lang_adapter.h"
 #include "gui/progress_window.h"
 #include "gui/wizard_steps.h"
 #include "link/commands.h"
 #include "settings/catalogues.h"
+#include "settings/write_progress.h"
 #include "util/ini.h"
 #include "util/phrase_ids.h"
 
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -41,6 +45,8 @@ constexpr int kApplyReadMs = 1;      // ChangeSettingsTimer
 constexpr int kAfterReadCommandsMs = 100;
 constexpr int kPasswordCheckMs = 500; // Timer_CheckPassword
 constexpr int kIndicatorMs = 200;     // Timer1
+constexpr int kWriteProgressMs = 50;  // how often the write's progress bar moves
+constexpr int kWrongPasswordMs = 1;   // WrongPasswordTimer
 
 struct PageInfo
 {
@@ -163,6 +169,19 @@ MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions o
     connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
     wizard_->BeforeLeavingUsers = [this] { config_->StoreFocusedUser(); };
 
+    gsmPage_ = new GsmModemPage(*config_, QString::fromStdString(options_.dataFolder) + "/pictures");
+    auto* gsmBody = new QVBoxLayout(wizard_->Page(kPageGsmModem)->findChild<QWidget*>("WizGsmModemBody"));
+    gsmBody->setContentsMargins(0, 0, 0, 0);
+    gsmBody->addWidget(gsmPage_);
+    gsmPage_->SetApnList(LoadApnList(data / "APN.txt"));
+    gsmPage_->ModuleOpen = [this] { return link_->Connected(); };
+    gsmPage_->PageTitle = [this] {
+        auto* title = wizard_->Page(kPageGsmModem)->findChild<QLabel*>("WizGsmModemTitle");
+        return title ? title->text() : QString();
+    };
+    connect(gsmPage_, &GsmModemPage::SignalPictureClicked, this, &MainWindow::OpenGsmModemStep);
+    gsmPicture_->installEventFilter(this);
+
     WireSession();
 
     const WindowSizing sizing = SizingForScreen(
@@ -178,6 +197,8 @@ MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions o
 
     indicatorTimer_ = timers_.CreateTimer([this] {
         SetLed(indicatorLed_, link_->IndicatorBit(), "#E8C000");
+        if (const std::optional<AnsiString> label = TakeOperatorDisplay(config_->Gsm().operatorTexts))
+            gsmLabel_->setText(QString::fromLatin1(label->data(), static_cast<int>(label->size())));
         indicatorTimer_->Start(kIndicatorMs);
     });
     indicatorTimer_->Start(kIndicatorMs);
@@ -211,7 +232,7 @@ void MainWindow::BuildBackground(QWidget* parent)
     f.setPointSizeF(f.pointSizeF() * 2);
     f.setBold(true);
     connectLabel_->setFont(f);
-    auto* load = Button(parent, "LoadTemplateButton", "Load Template");
+    auto* load = backgroundLoad_ = Button(parent, "LoadTemplateButton", "Load Template");
     connect(load, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
     auto* layout = new QVBoxLayout(parent);
     layout->addWidget(picture, 1);
@@ -224,8 +245,8 @@ QWidget* MainWindow::BuildMainScreenPage()
 {
     auto* page = new QWidget;
     auto* manual = Button(page, "ManualConfigButton", "Manual Configuration");
-    auto* load = Button(page, "LoadTemplateButton2", "Load Template");
-    auto* factory = Button(page, "FactoryDefaultButton", "Set settings to factory default");
+    auto* load = mainLoad_ = Button(page, "LoadTemplateButton2", "Load Template");
+    auto* factory = factoryDefault_ = Button(page, "FactoryDefaultButton", "Set settings to factory default");
     for (QPushButton* b : {manual, load, factory})
         b->setMinimumSize(260, 48);
     connect(manual, &QPushButton::clicked, this, &MainWindow::EnterWizard);
@@ -257,6 +278,7 @@ QWidget* MainWindow::BuildMainScreenPage()
     left->addWidget(manual);
     left->addWidget(load);
     left->addWidget(factory);
+    left->addWidget(BuildModuleTypeGroup(page));
     left->addStretch();
     auto* right = new QVBoxLayout;
     auto* langRow = new QHBoxLayout;
@@ -302,9 +324,9 @@ QWidget* MainWindow::BuildLogPage()
         for (int r = 0; r < kStatusGridRows; ++r)
             statusGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(status_.grid[c][r])));
 
-    auto* send = Button(page, "SendSettingsButton", "Send Settings");
-    auto* read = Button(page, "ReadSettingsButton", "Read QRL5 Settings");
-    auto* setDefault = Button(page, "SetDefaultButton", "Set default");
+    auto* send = sendSettings_ = Button(page, "SendSettingsButton", "Send Settings");
+    auto* read = readSettings_ = Button(page, "ReadSettingsButton", "Read QRL5 Settings");
+    auto* setDefault = setDefault_ = Button(page, "SetDefaultButton", "Set default");
     readOnConnectBox_ = new QCheckBox("Read on connect", page);
     readOnConnectBox_->setObjectName("ReadOnConnectBox");
     readOnConnectBox_->setChecked(true);
@@ -472,6 +494,7 @@ void MainWindow::SelectLanguage(int index)
     if (!ApplyLanguage(lang_, index))
         return;
     languageBox_->setCurrentIndex(index);
+    gsmPage_->LanguageApplied(lang_);
     RetitleWindow();
     WriteIniValue("Settings", "Language", lang_.CurrentName());
     ShowModuleLabel();
@@ -481,7 +504,18 @@ void MainWindow::SelectLanguage(int index)
 
 void MainWindow::WireSession()
 {
-    config_->Attach(*link_, timers_);
+    OperatorRefresh::Progress refreshProgress;
+    refreshProgress.show = [this](int number) {
+        progress_->ShowFor(ProgressWindow::Title::Reading);
+        progress_->SetMessage(Text(number, "Searching for GSM networks..."), Qt::black);
+    };
+    refreshProgress.close = [this] { progress_->hide(); };
+    config_->Attach(*link_, timers_, std::move(refreshProgress));
+    config_->ResponseProcessed = [this](std::uint8_t code) {
+        gsmPage_->ResponseArrived(code);
+        if (code == 0x97)
+            infoPanel_->setText(QString::fromStdString(config_->Gsm().modemInformation));
+    };
     config_->AfterConnect = [this] { Connected(); };
     config_->AfterDisconnect = [this] { Disconnected(); };
     link_->OnState = [this](const tduomenys& block) { StateArrived(block); };
@@ -532,6 +566,47 @@ void MainWindow::WireSession()
     passwordCheckTimer_ = timers_.CreateTimer([this] {
         // The lock state itself is shown by the reporting page; here the first check after connect ends.
         config_->State().pendingInteraction &= ~kFirstPasswordCheckDue;
+        ApplyLockVisibility();
+    });
+
+    writeRunner_ = std::make_unique<CommandListRunner>(*link_, timers_);
+    writeRunner_->OnFinished = [this] {
+        writeProgressTimer_->Stop();
+        SetBusy(false);
+        if (writeRunner_->Completed()) {
+            progress_->SetProgress(writing_.size(), writing_.size());
+            readFlow_->Follow(); // the module is read back
+        } else {
+            progress_->hide();
+        }
+    };
+    writeProgressTimer_ = timers_.CreateTimer([this] { WriteProgressTick(); });
+    resetRunner_ = std::make_unique<ResetRunner>(*config_, *link_, timers_);
+    resetRunner_->OnFinished = [this] {
+        SetBusy(false);
+        ShowAllPages();
+        if (resetKind_ == ResetKind::FactoryDefault && link_->ReadingAll())
+            readFlow_->Follow();
+        else
+            progress_->hide();
+    };
+
+    liveLog_.Phrase = [this](int number) { return lang_.PhraseWide(number); };
+    liveLog_.Effects.StartWrongPasswordTimer = [this](int code) {
+        wrongPasswords_.push_back(code);
+        wrongPasswordTimer_->Start(kWrongPasswordMs);
+    };
+    liveLog_.Effects.FireAlarmModeAvailable = [this] {
+        OfferFireAlarm(config_->State());
+        ShowModuleType();
+    };
+    liveLog_.Effects.RecallPatrolAvailable = [this] { config_->AnnounceRecallPatrol(); };
+    liveLog_.Effects.AutoMode = [this](std::uint8_t mode) { ProcessAutoMode(config_->State(), {mode}); };
+    link_->OnLog = [this](const tduomenys& record) { liveLog_.OnLog(record); };
+    link_->OnEncLog = [this](const tduomenys& record) { liveLog_.OnEncLog(record); };
+    wrongPasswordTimer_ = timers_.CreateTimer([this] {
+        wrongPasswordTimer_->Stop();
+        WrongPasswordWarnings();
     });
 
     link_->USBCommandNotDescribedEvent = [this](const AnsiString& code) {
@@ -552,6 +627,7 @@ void MainWindow::Connected()
     if (Mode() == OperatingMode::Normal)
         pages_->setCurrentIndex(kMainPageMainScreen);
     wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
+    gsmPage_->ShowModel();
     ShowModuleLabel();
     clockMonitorTimer_->Start(kClockMonitorMs);
     if (Mode() == OperatingMode::Normal)
@@ -591,6 +667,9 @@ void MainWindow::ReadCompleted()
     if (!afterRead_.empty())
         afterReadTimer_->Start(kAfterReadCommandsMs);
     wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
+    gsmPage_->ShowValues();
+    ShowModuleType();
+    ApplyLockVisibility();
     ++readsCompleted_;
     emit ModelRefreshed();
 }
@@ -611,6 +690,7 @@ void MainWindow::StateArrived(const tduomenys& block)
     }
     if (status_.signalChanged)
         ShowSignalPicture(status_.signalPicture);
+    gsmPage_->ShowStatus(status_);
 }
 
 // ---- User actions ----
@@ -628,18 +708,269 @@ void MainWindow::WizardCancel()
         pages_->setCurrentIndex(kMainPageMainScreen);
 }
 
+void MainWindow::OpenGsmModemStep()
+{
+    if (!modulePagesShown_)
+        return;
+    pages_->setCurrentIndex(kMainPageWizard);
+    wizard_->StepClicked(wizard_->Step(kStepGsmModem));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gsmPicture_ && event->type() == QEvent::MouseButtonRelease)
+        OpenGsmModemStep();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::ReadSettingsClicked()
 {
     readFlow_->Start();
 }
 
-// The template buttons, the write of all settings and the resets are wired by the template and write
-// pages, which own their dialogs and progress.
-void MainWindow::LoadTemplateClicked() {}
-void MainWindow::SaveTemplateClicked() {}
-void MainWindow::SendDataClicked() {}
-void MainWindow::FactoryDefaultClicked() {}
-void MainWindow::SetDefaultClicked() {}
+// ---- Templates ----
+
+void MainWindow::SaveTemplateClicked()
+{
+    if (Busy())
+        return;
+    const QString filter = Text(phrase::TemplateFileType, "Templates") + " (*.mpf)";
+    QString name = MessageService::Instance().SaveFileName(QString(), QString::fromStdString(ProgramFolder()), filter);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ".mpf";
+    config_->StoreFocusedUser();
+    if (QFileInfo::exists(name)) {
+        const QString question = Text(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
+                                 Text(phrase::OverwriteAfterName, " already exists. Overwrite?");
+        if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
+            return;
+    }
+    const TemplateSave saved = SaveTemplate(*config_, *link_, name.toStdString());
+    if (saved.refusal) {
+        WideMessagedlg(saved.refusal->message, MessageKind::Error, kButtonOk);
+        SelectStepNamed(saved.refusal->step);
+        return;
+    }
+    if (!saved.error.empty()) {
+        WideMessagedlg(QString::fromStdString(saved.error), MessageKind::Error, kButtonOk);
+        return;
+    }
+    WideMessagedlg(Text(phrase::TemplateSaved, "Template saved:") + " " + name, MessageKind::Information, kButtonOk);
+}
+
+void MainWindow::LoadTemplateClicked()
+{
+    if (Busy())
+        return;
+    const QString folder = templateFolder_.isEmpty() ? QString::fromStdString(ProgramFolder()) : templateFolder_;
+    const QString name = MessageService::Instance().OpenFileName(QString(), folder, "Templates (*.mpf)");
+    if (name.isEmpty())
+        return;
+    templateFolder_ = QFileInfo(name).absolutePath();
+    const TemplateLoadResult loaded = LoadTemplate(*config_, *link_, name.toStdString());
+    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
+    if (!loaded.ok()) {
+        if (!link_->Connected())
+            ShowModulePages(false);
+        for (const WideString& message : TemplateLoadMessages(loaded, phrases))
+            WideMessagedlg(message, MessageKind::Error, kButtonOk);
+        return;
+    }
+    // A later header of the file may have named a foreign model: said, but the load stands.
+    for (const WideString& message : TemplateLoadMessages(loaded, phrases))
+        WideMessagedlg(message, MessageKind::Error, kButtonOk);
+    ShowModulePages(true);
+    if (Mode() == OperatingMode::Normal)
+        pages_->setCurrentIndex(kMainPageMainScreen);
+    templateName_->setText(QFileInfo(name).fileName());
+    ShowAllPages();
+    WideMessagedlg(Text(phrase::TemplateLoaded, "Template loaded"), MessageKind::Information, kButtonOk);
+}
+
+void MainWindow::ApplyLockVisibility()
+{
+    const bool locked = link_->Connected() && link_->SettingsLocked();
+    wizard_->SaveTemplateButton()->setVisible(!locked);
+    mainLoad_->setVisible(!locked);
+    factoryDefault_->setVisible(!locked);
+}
+
+// ---- Write of all settings and resets ----
+
+bool MainWindow::Busy() const
+{
+    return writeRunner_->Running() || resetRunner_->Running();
+}
+
+void MainWindow::SetBusy(bool busy)
+{
+    // Nothing that would start a second long operation on the same link while one runs.
+    for (QWidget* w : {static_cast<QWidget*>(wizard_->SendDataButton()), static_cast<QWidget*>(sendSettings_),
+                       static_cast<QWidget*>(readSettings_), static_cast<QWidget*>(setDefault_),
+                       static_cast<QWidget*>(factoryDefault_), static_cast<QWidget*>(mainLoad_),
+                       static_cast<QWidget*>(backgroundLoad_), static_cast<QWidget*>(wizard_->SaveTemplateButton())})
+        w->setEnabled(!busy);
+}
+
+void MainWindow::SelectStepNamed(const std::string& step)
+{
+    struct StepName
+    {
+        const char* name;
+        int position;
+    };
+    static constexpr StepName kStepNames[] = {
+        {"Users", kStepUsers},
+        {"GPRS", kStepGprs},
+        {kGsmModemStep, kStepGsmModem},
+        {kRemoteServerStep, kStepRemoteServer},
+    };
+    for (const StepName& s : kStepNames)
+        if (step == s.name) {
+            pages_->setCurrentIndex(kMainPageWizard);
+            wizard_->SelectStep(wizard_->Step(s.position));
+            return;
+        }
+}
+
+void MainWindow::SendDataClicked()
+{
+    statusLabel_->clear();
+    if (Busy())
+        return;
+    const WriteAllStart start = StartWriteAll(*config_, *link_, *writeRunner_);
+    if (start.refusal) {
+        WideMessagedlg(start.refusal->message, MessageKind::Error, kButtonOk);
+        SelectStepNamed(start.refusal->step);
+        return;
+    }
+    if (!start.Started())
+        return;
+    writing_ = start.commands;
+    writeStartMs_ = timers_.NowMs();
+    progress_->ShowFor(ProgressWindow::Title::Writing);
+    progress_->SetProgress(0, writing_.size());
+    writeProgressTimer_->Start(kWriteProgressMs);
+    SetBusy(true);
+}
+
+void MainWindow::WriteProgressTick()
+{
+    const std::size_t sent = CommandsSentBy(writing_, link_->SendInterval(), timers_.NowMs() - writeStartMs_);
+    progress_->SetProgress(sent, writing_.size());
+    writeProgressTimer_->Start(kWriteProgressMs);
+}
+
+void MainWindow::FactoryDefaultClicked()
+{
+    if (!link_->Connected() || Busy())
+        return;
+    if (WideMessagedlg(Text(phrase::ConfirmFactoryReset, "Reset the module to factory defaults?"),
+                       MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
+        return;
+    StartReset(ResetKind::FactoryDefault);
+}
+
+void MainWindow::SetDefaultClicked()
+{
+    if (!Busy())
+        StartReset(ResetKind::SetDefault);
+}
+
+void MainWindow::StartReset(ResetKind kind)
+{
+    progress_->ShowFor(ProgressWindow::Title::Writing);
+    resetKind_ = kind;
+    if (!resetRunner_->Start(kind)) {
+        progress_->hide();
+        return;
+    }
+    ShowAllPages();
+    SetBusy(true);
+}
+
+// ---- Module type ----
+
+QWidget* MainWindow::BuildModuleTypeGroup(QWidget* parent)
+{
+    struct TypeButton
+    {
+        ModuleType type;
+        const char* objectName;
+        const char* caption;
+    };
+    static constexpr TypeButton kTypeButtons[] = {
+        {ModuleType::Auto, "ModuleTypeAuto", "Auto"},
+        {ModuleType::Communicator, "ModuleTypeCommunicator", "Communicator"},
+        {ModuleType::AlarmSystem, "ModuleTypeAlarmSystem", "Alarm System"},
+        {ModuleType::AdvancedCommunicator, "ModuleTypeAdvanced", "Advanced communicator"},
+        {ModuleType::Magellan, "ModuleTypeMagellan", "Magellan"},
+        {ModuleType::Norvanta, "ModuleTypeNorvanta", "Norvanta"},
+        {ModuleType::FireAlarm, "ModuleTypeFireAlarm", "Fire Alarm"},
+    };
+    auto* group = new QGroupBox("Module type", parent);
+    group->setObjectName("ModuleTypeGroup");
+    auto* layout = new QVBoxLayout(group);
+    for (const TypeButton& b : kTypeButtons) {
+        auto* radio = new QRadioButton(b.caption, group);
+        radio->setObjectName(b.objectName);
+        layout->addWidget(radio);
+        moduleTypeButtons_[static_cast<std::size_t>(b.type)] = radio;
+        const ModuleType type = b.type;
+        connect(radio, &QRadioButton::clicked, this, [this, type] { ModuleTypeClicked(type); });
+    }
+    // "Alarm System" is never offered.
+    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::AlarmSystem)]->setEnabled(false);
+    return group;
+}
+
+void MainWindow::ModuleTypeClicked(ModuleType type)
+{
+    ModuleState& state = config_->State();
+    const bool taken = ChooseModuleType(state, config_->ControlWord(), type, link_->ReadingAll(), [this] {
+        return WideMessagedlg(Text(phrase::ConfirmModuleTypeChange, "Change the module type?"),
+                              MessageKind::Confirmation, kButtonYes | kButtonNo) == kResultYes;
+    });
+    if (taken)
+        wizard_->ApplyLayout(state.layout, state.typeLayout);
+    ShowModuleType();
+}
+
+void MainWindow::ShowModuleType()
+{
+    const ModuleState& state = config_->State();
+    const ModuleType current = config_->ControlWord().moduleType;
+    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::AlarmSystem)]->hide();
+    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::FireAlarm)]->setVisible(state.fireAlarmChoice ||
+                                                                                    current == ModuleType::FireAlarm);
+    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::Norvanta)]->setVisible(state.layout.norvantaChoice);
+    moduleTypeButtons_[static_cast<std::size_t>(current)]->setChecked(true);
+}
+
+void MainWindow::ShowAllPages()
+{
+    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
+    gsmPage_->ShowModel();
+    gsmPage_->ShowValues();
+    ShowModuleType();
+    ApplyLockVisibility();
+    emit ModelRefreshed();
+}
+
+// ---- Panel wrong-password warnings ----
+
+void MainWindow::WrongPasswordWarnings()
+{
+    const std::vector<int> seen = std::exchange(wrongPasswords_, {});
+    for (const int code : seen)
+        WideMessagedlg(QString("[%1] ").arg(code) +
+                           Text(phrase::PanelRejectedPcPassword, "The panel rejected the PC password"),
+                       MessageKind::Warning, kButtonOk);
+    if (!seen.empty() && link_->Connected())
+        EnterWizard();
+}
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {

@@ -6,9 +6,11 @@
 #include "lang/lang_file.h"
 #include "link/qrl2.h"
 #include "log/gprs_log.h"
+#include "log/log_decoder.h"
 #include "log/session_logs.h"
 #include "settings/module_config.h"
 #include "settings/session_flow.h"
+#include "settings/session_ops.h"
 
 #include <array>
 #include <functional>
@@ -22,12 +24,14 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QStackedLayout;
 class QTabWidget;
 class QTableWidget;
 
 namespace qrl::gui {
 
+class GsmModemPage;
 class ProgressWindow;
 class WizardSheet;
 
@@ -68,10 +72,15 @@ public:
     const StatusDisplay& Status() const { return status_; }
     ProgressWindow* Progress() const { return progress_; }
     WizardSheet* Wizard() const { return wizard_; }
+    GsmModemPage* GsmPage() const { return gsmPage_; }
     OperatingMode Mode() const { return options_.settings.mode; }
     bool ModulePagesShown() const { return modulePagesShown_; }
     // Reads completed since start (the pages were refreshed after each).
     int ReadsCompleted() const { return readsCompleted_; }
+    // A write of all settings or a reset is running.
+    bool Busy() const;
+    // The live log decoder; the window takes its effects (wrong panel password, offered features).
+    LogDecoder& LiveLog() { return liveLog_; }
 
     // The first idle step after start-up: catalogues, language list, caption, module label.
     // Runs 100 ms after creation; false when a catalogue failed (the program then ends).
@@ -87,6 +96,8 @@ public slots:
     // Main screen and wizard sheet.
     void EnterWizard();
     void WizardCancel();
+    // A click on a GSM signal picture: the "GSM Modem" step, while the settings pages are shown.
+    void OpenGsmModemStep();
     // "Read QRL5 Settings": reads the module again.
     void ReadSettingsClicked();
     // Template buttons and the write of all settings: wired by the template and write pages.
@@ -95,6 +106,8 @@ public slots:
     void SendDataClicked();
     void FactoryDefaultClicked();
     void SetDefaultClicked();
+    // A click on a module type radio button.
+    void ModuleTypeClicked(ModuleType type);
 
 signals:
     // A read completed and the model holds the module's settings: pages redraw.
@@ -103,6 +116,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildBackground(QWidget* parent);
@@ -121,6 +135,15 @@ private:
     QString Text(int phrase, const char* fallback) const;
     QPixmap Picture(const QString& name) const;
     void SaveSessionLogs();
+    QWidget* BuildModuleTypeGroup(QWidget* parent);
+    void ShowModuleType();
+    void ShowAllPages();
+    void ApplyLockVisibility();
+    void SetBusy(bool busy);
+    void SelectStepNamed(const std::string& step);
+    void StartReset(ResetKind kind);
+    void WriteProgressTick();
+    void WrongPasswordWarnings();
 
     MainWindowOptions options_;
     DeviceBus& bus_;
@@ -145,6 +168,16 @@ private:
     bool closing_ = false;
     int readsCompleted_ = 0;
     std::vector<AnsiString> testingNumbers_;
+    std::unique_ptr<CommandListRunner> writeRunner_;
+    std::unique_ptr<ResetRunner> resetRunner_;
+    std::unique_ptr<Timer> writeProgressTimer_;
+    std::unique_ptr<Timer> wrongPasswordTimer_; // WrongPasswordTimer
+    CommandList writing_;
+    std::int64_t writeStartMs_ = 0;
+    ResetKind resetKind_ = ResetKind::SetDefault;
+    QString templateFolder_; // the open dialog's last folder
+    LogDecoder liveLog_;
+    std::vector<int> wrongPasswords_; // panel password codes seen since the last warning
 
     // Widgets.
     QStackedLayout* centralStack_ = nullptr;
@@ -152,8 +185,16 @@ private:
     QLabel* connectLabel_ = nullptr;
     QTabWidget* pages_ = nullptr;
     WizardSheet* wizard_ = nullptr;
+    GsmModemPage* gsmPage_ = nullptr;
     ProgressWindow* progress_ = nullptr;
     QComboBox* languageBox_ = nullptr;
+    QPushButton* backgroundLoad_ = nullptr;
+    QPushButton* mainLoad_ = nullptr;
+    QPushButton* factoryDefault_ = nullptr;
+    QPushButton* sendSettings_ = nullptr;
+    QPushButton* readSettings_ = nullptr;
+    QPushButton* setDefault_ = nullptr;
+    std::array<QRadioButton*, kModuleTypeCount> moduleTypeButtons_{};
     QLabel* templateName_ = nullptr;
     QPlainTextEdit* gprsLogMemo_ = nullptr;
     QCheckBox* lockLog_ = nullptr;

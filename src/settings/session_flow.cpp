@@ -122,6 +122,12 @@ void ReadOnConnect::Step()
     watchTimer_->Start(kReadWatchMs);
 }
 
+void ReadOnConnect::Follow()
+{
+    stepTimer_->Stop();
+    watchTimer_->Start(kReadWatchMs);
+}
+
 void ReadOnConnect::Watch()
 {
     // A module pulled out during the read: the disconnect has closed everything already.

@@ -98,6 +98,9 @@ public:
 
     // Starts the sequence in 100 ms, with a fresh count of waits for the first report.
     void Start();
+    // Watches a bulk read that was started elsewhere (the read-back after a write or a factory default) to
+    // its end, with the same progress, completion and time-out callbacks as a read of the sequence.
+    void Follow();
     // Stops the sequence (and its watch of a running read) without any callback.
     void Stop();
     bool Active() const;

@@ -1,0 +1,145 @@
+#pragma once
+// The "GSM Modem Settings" page of the wizard: SIM type, SIM PIN, the APN with its user name and password,
+// the network operator list with its manual choice and refresh, the radio access technology and the modem's
+// live status. The page edits ModuleConfig's GSM group and control word; every rule lives there.
+
+#include "settings/module_config.h"
+#include "settings/session_flow.h"
+#include "util/bytes.h"
+
+#include <array>
+#include <functional>
+#include <QAbstractTableModel>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace qrl {
+class TLangObject;
+}
+
+namespace qrl::gui {
+
+// The operator list `VSTGSM`: two columns without a header, the name (with " 3G" for UTRAN operators) and
+// the numeric identifier; column 0 carries the row's radio button as its check state.
+class NetworkListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit NetworkListModel(const GsmModemGroup& group, QObject* parent = nullptr);
+
+    // The group's list changed: every row is read again.
+    void Reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const GsmModemGroup& group_;
+    int rows_ = 0;
+};
+
+class GsmModemPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // pictureFolder holds signal_0.svg .. signal_6.svg.
+    GsmModemPage(ModuleConfig& config, QString pictureFolder, QWidget* parent = nullptr);
+
+    // What the page needs from the session: whether a module is open, and the page's title (the refresh
+    // messages name it).
+    std::function<bool()> ModuleOpen;
+    std::function<QString()> PageTitle;
+
+    // The APN completions (APN.txt).
+    void SetApnList(const std::vector<AnsiString>& apns);
+    // The model was set up (connect, template header): rows and groups the model shows, captions.
+    void ShowModel();
+    // Every field from the model.
+    void ShowValues();
+    // A response of the module was processed: the fields it fills are shown again.
+    void ResponseArrived(std::uint8_t code);
+    // The status block of the module: lamps, signal picture, channel panel.
+    void ShowStatus(const StatusDisplay& status);
+    // The language was applied to the window: the radio technology captions it gave are remembered, and
+    // G models show phrases 563..565 instead.
+    void LanguageApplied(const TLangObject& lang);
+
+    // A click on "Refresh GSM Network list".
+    void RefreshNetworksClicked();
+
+    QTableView* NetworkView() const { return networkView_; }
+    const NetworkListModel* NetworkModel() const { return networkModel_; }
+
+signals:
+    // The page's signal picture was clicked.
+    void SignalPictureClicked();
+    // The user picked another SIM type: the pages and steps it shows are laid out again.
+    void SimTypeChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGroupBox* BuildSettingsGroup();
+    QGroupBox* BuildApnGroup();
+    QGroupBox* BuildNetworkGroup();
+    QGroupBox* BuildRadioGroup();
+    QGroupBox* BuildStatusGroup();
+    void ShowSimType();
+    void ShowSimPin();
+    void ShowApn();
+    void ShowNetworks();
+    void ShowRadioTechnology();
+    void ShowRadioCaptions();
+    void PaintApn();
+    void SimTypeChosen(int index);
+    void RadioChosen(RadioTechnology choice);
+
+    ModuleConfig& config_;
+    QString pictureFolder_;
+    const TLangObject* lang_ = nullptr;
+    std::array<QString, 3> rememberedCaptions_;
+    bool configured_ = false;
+    bool registered_ = false;
+    int signalPicture_ = -1;
+
+    QGroupBox* settingsGroup_ = nullptr;
+    QWidget* simTypeRow_ = nullptr;
+    QComboBox* simTypeBox_ = nullptr;
+    QWidget* simPinRow_ = nullptr;
+    QCheckBox* useSimPin_ = nullptr;
+    QLineEdit* simPin_ = nullptr;
+    QLabel* incorrectPin_ = nullptr;
+    QGroupBox* apnGroup_ = nullptr;
+    QLineEdit* apn_ = nullptr;
+    QLineEdit* apnUser_ = nullptr;
+    QLineEdit* apnPassword_ = nullptr;
+    QGroupBox* networkGroup_ = nullptr;
+    QCheckBox* manual_ = nullptr;
+    QTableView* networkView_ = nullptr;
+    NetworkListModel* networkModel_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QGroupBox* radioGroup_ = nullptr;
+    std::array<QRadioButton*, 3> radio_{};
+    QGroupBox* statusGroup_ = nullptr;
+    QLabel* settedUpLed_ = nullptr;
+    QLabel* attachedLed_ = nullptr;
+    QLabel* signalLabel_ = nullptr;
+    QLabel* channelCaption_ = nullptr;
+    std::array<QLabel*, 3> channelLeds_{}; // connecting, connected, sending
+    QLabel* bufferCount_ = nullptr;
+    QLabel* sentCount_ = nullptr;
+};
+
+} // namespace qrl::gui

@@ -1,0 +1,76 @@
+#pragma once
+// The real main window against the simulator, on Qt's event loop, with a fast link; every dialog answered
+// through the MessageService hooks.
+
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "link/qt_timer_service.h"
+#include "link/sim_bus.h"
+#include "sim/module_simulator.h"
+#include "support/temp_dir.h"
+#include "util/ini.h"
+
+#include <memory>
+#include <QTest>
+#include <string_view>
+#include <vector>
+
+namespace qrl::gui::test_rig {
+
+inline constexpr int kReadLimitMs = 30000;
+
+inline std::vector<std::uint8_t> Bytes(std::string_view s)
+{
+    return {s.begin(), s.end()};
+}
+
+struct Rig
+{
+    explicit Rig(sim::SimulatorOptions so = {}, OperatingMode mode = OperatingMode::Normal)
+    {
+        SetProgramFolderForTesting(folder.Path().string());
+        MessageService::Instance().ClearAnswers();
+        MessageService::Instance().ClearRecord();
+        MessageService::Instance().SetUnattended(true);
+        so.answerLatencyMs = 1;
+        module = std::make_unique<sim::ModuleSimulator>(timers, so);
+        MainWindowOptions options;
+        options.settings.mode = mode;
+        options.langFile = QRL_DATA_DIR "/comps.txt";
+        options.dataFolder = QRL_DATA_DIR;
+        options.sendIntervalMs = 1;
+        window = std::make_unique<MainWindow>(bus, timers, options);
+        window->QuitProgram = [this] { ++quits; };
+    }
+    ~Rig()
+    {
+        window.reset();
+        module.reset();
+        MessageService::Instance().SetUnattended(false);
+        SetProgramFolderForTesting("");
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    // Plugs the module in and waits for the read of its settings; false when it does not complete.
+    bool PlugAndRead()
+    {
+        const int before = window->ReadsCompleted();
+        bus.Plug(*module);
+        return QTest::qWaitFor([&] { return window->ReadsCompleted() > before; }, kReadLimitMs);
+    }
+    template <class T>
+    T* Find(const char* name) const
+    {
+        return window->findChild<T*>(name);
+    }
+
+    test::TempDir folder;
+    QtTimerService timers;
+    SimBus bus{timers};
+    std::unique_ptr<sim::ModuleSimulator> module;
+    std::unique_ptr<MainWindow> window;
+    int quits = 0;
+};
+
+} // namespace qrl::gui::test_rig
