@@ -165,6 +165,7 @@ TEST(GsmModemPage, LanguageSwitchKeepsTheSimTypeAndRetranslates)
     const QString englishButton = rig.Find<QPushButton>("RefreshNetworksButton")->text();
     rig.window->SelectLanguage(1);
     EXPECT_EQ(simType->currentIndex(), chosen);
+    EXPECT_EQ(simType->itemText(1), QString::fromUtf8("Įprasta SIM"));
     EXPECT_NE(rig.Find<QPushButton>("RefreshNetworksButton")->text(), englishButton);
     EXPECT_EQ(rig.Find<QRadioButton>("RadioPriority2G")->text(),
               ToQString(rig.window->Lang().PhraseWide(phrase::RadioPriority2G)))

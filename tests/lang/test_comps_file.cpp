@@ -174,7 +174,11 @@ TEST_F(CompsFile, TextsAreWrittenInTheCodePageOfTheirLanguage)
         for (const FormEntry& form : language.forms) {
             texts.push_back(form.caption);
             for (const ControlEntry& control : form.controls) {
-                texts.push_back(control.text);
+                // Combo box and radio group entries hold their items separated by TABs.
+                AnsiString items = control.text;
+                for (std::size_t tab; (tab = items.find('\t')) != AnsiString::npos; items.erase(0, tab + 1))
+                    texts.push_back(items.substr(0, tab));
+                texts.push_back(items);
                 texts.push_back(control.hint);
             }
         }
