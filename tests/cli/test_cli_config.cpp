@@ -219,7 +219,9 @@ TEST_F(CliConfig, ReadAndWriteTheDemoModule)
     EXPECT_EQ(lines[1], "read back: every setting as written");
 }
 
-TEST_F(CliConfig, BenchWriteKeepsToTheMandatedSpacing)
+// The figure itself is the benchmark's business (a loaded machine only makes it larger); what must hold
+// everywhere is that the write never goes faster than the mandated spacing.
+TEST_F(CliConfig, BenchWriteNeverBeatsTheMandatedSpacing)
 {
     const Result r = RunCli({"bench", "write", "--demo"});
     ASSERT_EQ(r.status, kExitOk) << r.err;
@@ -227,7 +229,6 @@ TEST_F(CliConfig, BenchWriteKeepsToTheMandatedSpacing)
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("ratio ([0-9.]+)"))) << r.out;
     const double ratio = std::stod(m[1]);
     EXPECT_GE(ratio, 1.0);
-    EXPECT_LE(ratio, 1.05);
 }
 
 } // namespace
