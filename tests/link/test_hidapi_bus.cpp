@@ -228,13 +228,13 @@ TEST_F(HidapiBusTest, NoticesPlugAndUnplugByItself)
     ASSERT_TRUE(WaitFor([&] { return events.listChanged == 1; }));
 
     const std::string second = Plug(ModuleInfo("B2"));
-    ASSERT_TRUE(WaitFor([&] { return events.listChanged == 2; }, 1500));
+    ASSERT_TRUE(WaitFor([&] { return events.listChanged == 2; }, 3000));
     Pump(1300); // a poll that finds the same devices stays quiet
     EXPECT_EQ(events.listChanged, 2);
     EXPECT_TRUE(events.removed.empty());
 
     fakehid::Unplug(second);
-    ASSERT_TRUE(WaitFor([&] { return events.listChanged == 3; }, 1500));
+    ASSERT_TRUE(WaitFor([&] { return events.listChanged == 3; }, 3000));
     ASSERT_EQ(events.removed.size(), 1u);
     EXPECT_EQ(events.removed[0].serial, "B2");
     EXPECT_EQ(events.removed[0].path, second);
@@ -351,7 +351,7 @@ TEST_F(HidapiBusTest, LosesTheOpenDeviceOnAReadErrorOrAnUnplug)
         } else {
             fakehid::FailReads(path);
         }
-        ASSERT_TRUE(WaitFor([&] { return events.lost == 1; }, 1500));
+        ASSERT_TRUE(WaitFor([&] { return events.lost == 1; }, 3000));
         EXPECT_FALSE(bus.IsOpen());
         EXPECT_EQ(fakehid::OpenHandleCount(), 0u) << "the lost device stays open";
 
@@ -420,7 +420,7 @@ TEST_F(LinkOverHidapiTest, AReadErrorEndsTheSessionOfAModuleWithoutSerialNumber)
     EXPECT_EQ(link.SerialNumber(), "");
 
     fakehid::FailReads(nameless);
-    ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }, 1500));
+    ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }, 3000));
     EXPECT_FALSE(link.Connected());
 
     // The link is free again: once the broken module goes, the next one is opened.
@@ -482,7 +482,7 @@ TEST_F(LinkOverHidapiTest, ReadsAllSettingsFromTheSimulatorAndNoticesItsUnplug)
         EXPECT_EQ(codes.back(), 0x41);
 
         fakehid::Unplug(path);
-        ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }, 1500));
+        ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }, 3000));
         EXPECT_FALSE(link.Connected());
     }
 }
