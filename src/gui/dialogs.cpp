@@ -5,10 +5,12 @@
 #include "util/phrase_ids.h"
 
 #include <array>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace qrl::gui {
 namespace {
@@ -153,10 +155,19 @@ QString MessageService::SaveFileName(const QString& caption, const QString& fold
     return QFileDialog::getSaveFileName(parent_, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
+bool MessageService::OpenDocument(const QString& path)
+{
+    documents_.push_back(path);
+    if (unattended_)
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void MessageService::ClearRecord()
 {
     shown_.clear();
     prompts_.clear();
+    documents_.clear();
 }
 
 void MessageService::ClearAnswers()

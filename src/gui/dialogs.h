@@ -55,6 +55,8 @@ public:
     // A file to open or to save; empty when cancelled.
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter);
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter);
+    // Opens a document (a manual) with the desktop's default application; unattended, it is only recorded.
+    bool OpenDocument(const QString& path);
 
     // ---- Answers given in advance, used first in first out.
     void SetNextAnswer(int result) { answers_.push_back(result); }
@@ -75,6 +77,7 @@ public:
     };
     const std::vector<Shown>& Messages() const { return shown_; }
     const std::vector<QString>& InputPrompts() const { return prompts_; }
+    const std::vector<QString>& OpenedDocuments() const { return documents_; }
     void ClearRecord();
     void ClearAnswers();
 
@@ -92,6 +95,7 @@ private:
     std::deque<QString> fileNames_;
     std::vector<Shown> shown_;
     std::vector<QString> prompts_;
+    std::vector<QString> documents_;
 };
 
 // The program's message box (see MessageService::WideMessagedlg).

@@ -7,7 +7,9 @@
 #include "gui/wizard_steps.h"
 #include "link/commands.h"
 #include "settings/catalogues.h"
+#include "settings/reporting.h"
 #include "settings/write_progress.h"
+#include "util/codepage.h"
 #include "util/ini.h"
 #include "util/phrase_ids.h"
 
@@ -84,6 +86,24 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text)
     b->setObjectName(name);
     return b;
 }
+
+// The manual buttons of the main screen, in the order they stack, indexed by ManualKind.
+struct ManualButton
+{
+    ManualKind kind;
+    const char* objectName;
+    const char* caption;
+    std::string ManualSet::*path;
+};
+constexpr std::array<ManualButton, 4> kManualButtons{{
+    {ManualKind::Wiring, "WiringManualButton", "Wiring manual", &ManualSet::wiring},
+    {ManualKind::User, "UserManualButton", "User manual", &ManualSet::user},
+    {ManualKind::Programming, "ProgrammingManualButton", "Programming manual", &ManualSet::programming},
+    {ManualKind::SmsCommands, "SmsCommandsButton", "SMS commands", &ManualSet::smsCommands},
+}};
+
+// The longest service command the module takes (one report's payload).
+constexpr int kRawCommandMaxLength = 63;
 
 } // namespace
 
@@ -270,9 +290,21 @@ QWidget* MainWindow::BuildMainScreenPage()
     tl->addWidget(opened);
     tl->addWidget(templateName_, 1);
 
-    auto* manuals = new QGroupBox("Manuals", page);
+    auto* manuals = manualsGroup_ = new QGroupBox("Manuals", page);
     manuals->setObjectName("ManualsGroup");
-    new QVBoxLayout(manuals);
+    auto* manualsLayout = new QVBoxLayout(manuals);
+    manualLabel_ = new QLabel("Manual", manuals);
+    manualLabel_->setObjectName("ManualLabel");
+    manualsLayout->addWidget(manualLabel_);
+    for (const ManualButton& m : kManualButtons) {
+        QPushButton* b = Button(manuals, m.objectName, m.caption);
+        manualButtons_[static_cast<std::size_t>(m.kind)] = b;
+        manualsLayout->addWidget(b);
+        const ManualKind kind = m.kind;
+        connect(b, &QPushButton::clicked, this, [this, kind] { OpenManual(kind); });
+    }
+    manualsLayout->addStretch();
+    manuals->hide(); // until the look-up finds one
 
     auto* left = new QVBoxLayout;
     left->addWidget(manual);
@@ -311,6 +343,12 @@ QWidget* MainWindow::BuildLogPage()
     auto* clear = Button(page, "ClearLogButton", "Clear");
     connect(clear, &QPushButton::clicked, gprsLogMemo_, &QPlainTextEdit::clear);
     connect(putRegisters_, &QCheckBox::toggled, this, [this](bool on) { gprsLog_.PutRegisters = on; });
+    rawCommand_ = new QLineEdit(page);
+    rawCommand_->setObjectName("RawCommandEdit");
+    rawCommand_->setMaxLength(kRawCommandMaxLength);
+    rawSend_ = Button(page, "SendRawCommandButton", "Send");
+    connect(rawSend_, &QPushButton::clicked, this, &MainWindow::SendRawCommandClicked);
+    connect(rawCommand_, &QLineEdit::returnPressed, this, &MainWindow::SendRawCommandClicked);
 
     statusGrid_ = new QTableWidget(kStatusGridRows, 2, page);
     statusGrid_->setObjectName("StatusGrid");
@@ -357,9 +395,13 @@ QWidget* MainWindow::BuildLogPage()
     memoRow->addWidget(putRegisters_);
     memoRow->addWidget(clear);
     memoRow->addStretch();
+    auto* commandRow = new QHBoxLayout;
+    commandRow->addWidget(rawCommand_, 1);
+    commandRow->addWidget(rawSend_);
     auto* left = new QVBoxLayout;
     left->addWidget(gprsLogMemo_, 1);
     left->addLayout(memoRow);
+    left->addLayout(commandRow);
     auto* right = new QVBoxLayout;
     right->addLayout(ledRow);
     right->addWidget(statusGrid_, 1);
@@ -486,6 +528,7 @@ bool MainWindow::FirstIdleStep()
     else
         RetitleWindow();
     ShowModuleLabel();
+    LookUpManuals();
     return true;
 }
 
@@ -498,6 +541,7 @@ void MainWindow::SelectLanguage(int index)
     RetitleWindow();
     WriteIniValue("Settings", "Language", lang_.CurrentName());
     ShowModuleLabel();
+    LookUpManuals();
 }
 
 // ---- Session ----
@@ -791,10 +835,10 @@ void MainWindow::LoadTemplateClicked()
 
 void MainWindow::ApplyLockVisibility()
 {
-    const bool locked = link_->Connected() && link_->SettingsLocked();
-    wizard_->SaveTemplateButton()->setVisible(!locked);
-    mainLoad_->setVisible(!locked);
-    factoryDefault_->setVisible(!locked);
+    const ReportingLockView view = LockView(link_->Connected() && link_->SettingsLocked());
+    wizard_->SaveTemplateButton()->setVisible(view.templateButtonsShown);
+    mainLoad_->setVisible(view.templateButtonsShown);
+    factoryDefault_->setVisible(view.templateButtonsShown);
 }
 
 // ---- Write of all settings and resets ----
@@ -970,6 +1014,48 @@ void MainWindow::WrongPasswordWarnings()
                        MessageKind::Warning, kButtonOk);
     if (!seen.empty() && link_->Connected())
         EnterWizard();
+}
+
+// ---- Service command line ----
+
+void MainWindow::SendRawCommandClicked()
+{
+    const QString text = rawCommand_->text();
+    if (text.isEmpty() || !link_->Connected())
+        return;
+    // The module takes the text in the PC's 8-bit code page.
+    link_->Send(cmd::SendRawCommand(WideToAnsi(ToWideString(text))));
+}
+
+// ---- Manuals ----
+
+std::filesystem::path MainWindow::ManualsFolder() const
+{
+    return std::filesystem::path(ProgramFolder()) / kManualsFolder;
+}
+
+void MainWindow::LookUpManuals()
+{
+    const ManualSet found = FindManuals(ManualsFolder(), lang_.CurrentName());
+    bool any = false;
+    for (const ManualButton& m : kManualButtons) {
+        const bool shown = !(found.*m.path).empty();
+        manualButtons_[static_cast<std::size_t>(m.kind)]->setVisible(shown);
+        any = any || shown;
+    }
+    manualLabel_->setVisible(found.ShowsManualLabel());
+    manualsGroup_->setVisible(any);
+}
+
+void MainWindow::OpenManual(ManualKind kind)
+{
+    // The file may have gone or another language's manual may fit better since the buttons were shown.
+    const std::string path = FindManualInFolder(ManualsFolder(), kind, lang_.CurrentName());
+    if (path.empty()) {
+        LookUpManuals();
+        return;
+    }
+    MessageService::Instance().OpenDocument(QString::fromStdString(path));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 // src/settings (session_flow.h and the groups).
 
 #include "lang/lang_file.h"
+#include "lang/manuals.h"
 #include "link/qrl2.h"
 #include "log/gprs_log.h"
 #include "log/log_decoder.h"
@@ -13,6 +14,7 @@
 #include "settings/session_ops.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <QMainWindow>
@@ -21,7 +23,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -108,6 +112,10 @@ public slots:
     void SetDefaultClicked();
     // A click on a module type radio button.
     void ModuleTypeClicked(ModuleType type);
+    // The service command line: the typed text goes to the module's modem as it is.
+    void SendRawCommandClicked();
+    // A manual button: the manual is looked up again and opened.
+    void OpenManual(ManualKind kind);
 
 signals:
     // A read completed and the model holds the module's settings: pages redraw.
@@ -144,6 +152,9 @@ private:
     void StartReset(ResetKind kind);
     void WriteProgressTick();
     void WrongPasswordWarnings();
+    // Shows one button per manual found below the program folder for the current language.
+    void LookUpManuals();
+    std::filesystem::path ManualsFolder() const;
 
     MainWindowOptions options_;
     DeviceBus& bus_;
@@ -212,6 +223,11 @@ private:
     std::array<QLabel*, 3> leds_{}; // power, configured, registered
     QLabel* channelCaption_ = nullptr;
     QLabel* channelCounts_ = nullptr;
+    QLineEdit* rawCommand_ = nullptr;
+    QPushButton* rawSend_ = nullptr;
+    QGroupBox* manualsGroup_ = nullptr;
+    QLabel* manualLabel_ = nullptr;
+    std::array<QPushButton*, 4> manualButtons_{}; // by ManualKind
 };
 
 } // namespace qrl::gui
