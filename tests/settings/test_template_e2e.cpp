@@ -11,6 +11,7 @@
 #include "settings/template_file.h"
 #include "settings/write_all.h"
 #include "sim/module_simulator.h"
+#include "support/byte_text.h"
 #include "support/temp_dir.h"
 #include "util/codepage.h"
 
@@ -70,21 +71,10 @@ tduomenys Ascii(std::string_view text)
 
 tduomenys Wide(std::u16string_view text)
 {
-    tduomenys bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(c));
-    }
-    return bytes;
+    return test::WideBytes(text);
 }
 
-tduomenys Cat(std::initializer_list<tduomenys> parts)
-{
-    tduomenys all;
-    for (const tduomenys& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+using test::Cat;
 
 // A user without a number is written as an empty entry: its word and selection do not travel.
 std::array<UserEntry, kUserCount> WrittenUsers(const UsersGroup& group)

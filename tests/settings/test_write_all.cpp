@@ -8,6 +8,7 @@
 #include "settings/module_config.h"
 #include "settings/session_ops.h"
 #include "settings/write_all.h"
+#include "support/byte_text.h"
 #include "util/phrase_ids.h"
 
 #include <gtest/gtest.h>
@@ -163,21 +164,10 @@ tduomenys Text(std::string_view text)
 
 tduomenys Wide(std::u16string_view text)
 {
-    tduomenys bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(c));
-    }
-    return bytes;
+    return test::WideBytes(text);
 }
 
-tduomenys Cat(std::initializer_list<tduomenys> parts)
-{
-    tduomenys all;
-    for (const tduomenys& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+using test::Cat;
 
 class WriteAll : public ::testing::Test
 {
