@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 #include "gui/progress_window.h"
 #include "gui/wizard_steps.h"
+#include "gui_rig.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
 #include "settings/module_state.h"
@@ -27,40 +28,18 @@
 namespace qrl::gui {
 namespace {
 
-constexpr int kReadLimitMs = 30000;
+using test_rig::kReadLimitMs;
 
 std::vector<std::uint8_t> Text(std::string_view s)
 {
     return {s.begin(), s.end()};
 }
 
-// The real main window against the simulator, on Qt's event loop, with a fast link.
-struct WindowRig
+// The shared rig, with the steps these tests take one by one.
+struct WindowRig : test_rig::Rig
 {
-    explicit WindowRig(OperatingMode mode = OperatingMode::Normal)
-    {
-        SetProgramFolderForTesting(folder.Path().string());
-        MessageService::Instance().ClearAnswers();
-        MessageService::Instance().ClearRecord();
-        MessageService::Instance().SetUnattended(true);
-        sim::SimulatorOptions so;
-        so.answerLatencyMs = 1;
-        module = std::make_unique<sim::ModuleSimulator>(timers, so);
-        MainWindowOptions options;
-        options.settings.mode = mode;
-        options.langFile = QRL_DATA_DIR "/comps.txt";
-        options.dataFolder = QRL_DATA_DIR;
-        options.sendIntervalMs = 1;
-        window = std::make_unique<MainWindow>(bus, timers, options);
-        window->QuitProgram = [this] { ++quits; };
-    }
-    ~WindowRig()
-    {
-        window.reset();
-        module.reset();
-        MessageService::Instance().SetUnattended(false);
-        SetProgramFolderForTesting("");
-    }
+    explicit WindowRig(OperatingMode mode = OperatingMode::Normal) : Rig({}, mode) {}
+
     void Plug()
     {
         bus.Plug(*module);
@@ -71,13 +50,6 @@ struct WindowRig
         return QTest::qWaitFor([&] { return window->ReadsCompleted() > 0; }, kReadLimitMs);
     }
     QString ModuleLabel() const { return window->findChild<QLabel*>("ModuleLabel")->text(); }
-
-    test::TempDir folder;
-    QtTimerService timers;
-    SimBus bus{timers};
-    std::unique_ptr<sim::ModuleSimulator> module;
-    std::unique_ptr<MainWindow> window;
-    int quits = 0;
 };
 
 TEST(MainWindow, ConnectReadsTheModuleIntoTheModelAndShowsIt)
