@@ -100,4 +100,30 @@ inline std::string DataRow(std::string_view hex)
     return "DATA|" + std::string(hex) + "|254|#C0C0C0";
 }
 
+// One live record and the rows it must give (without the "DATA" row that closes a detailed record).
+struct RecordCase
+{
+    const char* name;
+    tduomenys record;
+    bool detailed;
+    std::vector<std::string> rows;
+};
+
+// Decodes each case live, with LOGFULL as the case says, and checks its rows; a detailed record must end
+// with its "DATA" row.
+inline void RunRecordCases(DecoderHarness& h, const std::vector<RecordCase>& cases)
+{
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.decoder.LogFull = c.detailed;
+        std::vector<std::string> rows = h.Live(c.record);
+        if (c.detailed) {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(DecoderHarness::Field(rows.back(), 0), "DATA");
+            rows.pop_back();
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 } // namespace qrl::test
