@@ -5,6 +5,7 @@
 #include "lang/lang_file.h"
 #include "lang/lang_generate.h"
 #include "lang/phrase_insert.h"
+#include "util/codecs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExerciseLookups(lang);
     ExerciseGeneration(lang);
 
-    const std::vector<qrl::AnsiString> lines = qrl::SplitLines(content);
+    const std::vector<qrl::AnsiString> lines = qrl::SplitTextLines(content);
     (void)qrl::InsertLangEntry(lines, {"MESSAGE", "", "", u"New", u"Naujas"});
     for (const qrl::AnsiString& form : qrl::FormListEntries(lines))
         (void)qrl::InsertLangEntry(lines, {form, "Label9", "TLabel", u"New", u""});

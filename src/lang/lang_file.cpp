@@ -1,5 +1,6 @@
 #include "lang/lang_file.h"
 
+#include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/file_io.h"
 
@@ -38,26 +39,6 @@ constexpr int kOtherCharsetCodePage = 1250; // Central European
 constexpr std::array<std::string_view, 3> kComboKeys{"tcombobox", "ttntcombobox", "tflatcombobox"};
 // Class keys (in lower case) whose hint is the whole rest of the line: the radio group items.
 constexpr std::array<std::string_view, 2> kRadioGroupKeys{"tradiogroup", "ttntradiogroup"};
-
-AnsiString AsciiLower(std::string_view text)
-{
-    AnsiString lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-AnsiString AsciiUpper(std::string_view text)
-{
-    AnsiString upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
 
 template <std::size_t N>
 bool IsOneOf(std::string_view value, const std::array<std::string_view, N>& list)
@@ -225,24 +206,6 @@ int CodePageOfCharset(int charset)
     return kOtherCharsetCodePage;
 }
 
-std::vector<AnsiString> SplitLines(std::string_view text)
-{
-    std::vector<AnsiString> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
-    return lines;
-}
-
 AnsiString JoinLines(const std::vector<AnsiString>& lines)
 {
     AnsiString text;
@@ -274,7 +237,7 @@ LoadResult TLangObject::LoadFromText(std::string_view content)
     languages_.clear();
     try {
         LangFileReader reader(languages_);
-        const std::vector<AnsiString> lines = SplitLines(content);
+        const std::vector<AnsiString> lines = SplitTextLines(content);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (!reader.ReadLine(lines[i])) {
                 result = {false, std::to_string(i + 1) + " bloga eilute " + std::string(kLangFileName)};

@@ -64,9 +64,6 @@ int CodePageOfCharset(int charset);
 // A decimal integer of the "%" line: optional leading blanks, an optional sign, digits only, 32-bit range.
 std::optional<int> ParseLangInteger(std::string_view text);
 
-// The file cut into lines: CR LF, LF and a lone CR each end a line; a last line without a line break
-// counts, an empty remainder after the last break does not.
-std::vector<AnsiString> SplitLines(std::string_view text);
 // Lines joined with CR LF after each one, as the language file is written.
 AnsiString JoinLines(const std::vector<AnsiString>& lines);
 

@@ -1,6 +1,7 @@
 #include "lang/phrase_insert.h"
 
 #include "lang/lang_file.h"
+#include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/file_io.h"
 
@@ -160,7 +161,7 @@ std::optional<InsertResult> InsertIntoLangFile(const std::string& fileName, cons
     const std::optional<std::string> content = ReadFileBytes(fileName);
     if (!content)
         return std::nullopt;
-    InsertResult result = InsertLangEntry(SplitLines(*content), request);
+    InsertResult result = InsertLangEntry(SplitTextLines(*content), request);
     if (!result.ok)
         return result;
     std::error_code error;

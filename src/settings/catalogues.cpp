@@ -49,23 +49,6 @@ WideString ToWide(std::string_view text, const CatalogueText& file, int codePage
     return file.utf8 ? Utf8ToWide(text) : AnsiToWide(text, codePage);
 }
 
-// CR LF, LF and a lone CR each end a line; an empty remainder after the last break is no line.
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 {
     std::vector<std::string_view> fields;
@@ -99,16 +82,6 @@ std::string_view TrimBlanks(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-AnsiString AsciiLower(std::string_view text)
-{
-    AnsiString out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // A decimal integer with an optional sign, blanks around it allowed; nullopt for anything else.
@@ -289,7 +262,7 @@ CidDescriptionsLoad LoadCidDescriptions(std::string_view text, const PhraseLooku
     const CatalogueText file = PrepareText(text);
     CidDescriptionsLoad result;
     int lineNumber = 0;
-    for (std::string_view line : SplitLines(file.bytes)) {
+    for (std::string_view line : SplitLineViews(file.bytes)) {
         ++lineNumber;
         if (SkippedLine(line))
             continue;
@@ -355,7 +328,7 @@ std::vector<TCustomCIDSMS> LoadCustomCidSms(std::string_view text)
 {
     const CatalogueText file = PrepareText(text);
     std::vector<TCustomCIDSMS> entries;
-    for (std::string_view line : SplitLines(file.bytes)) {
+    for (std::string_view line : SplitLineViews(file.bytes)) {
         if (SkippedLine(line))
             continue;
         const std::vector<std::string_view> fields = SplitFields(line, '\t');
@@ -465,7 +438,7 @@ std::vector<VoicePhrase> ParseVoicePhrases(std::string_view text, int codePage)
     constexpr long long kFirstZonePhrase = 700;
     const CatalogueText file = PrepareText(text);
     std::vector<VoicePhrase> phrases;
-    for (std::string_view line : SplitLines(file.bytes)) {
+    for (std::string_view line : SplitLineViews(file.bytes)) {
         // "<anything>.<key>=<text>": what comes before the first "." is not part of the entry.
         if (const std::size_t dot = line.find('.'); dot != std::string_view::npos)
             line.remove_prefix(dot + 1);
@@ -553,7 +526,7 @@ std::vector<AnsiString> ParseApnList(std::string_view text)
 {
     const CatalogueText file = PrepareText(text);
     std::vector<AnsiString> list;
-    for (std::string_view line : SplitLines(file.bytes)) {
+    for (std::string_view line : SplitLineViews(file.bytes)) {
         line = TrimBlanks(line);
         if (!line.empty())
             list.emplace_back(line);

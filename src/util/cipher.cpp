@@ -1,5 +1,6 @@
 #include "util/cipher.h"
 
+#include "util/codecs.h"
 #include "util/file_io.h"
 
 #include <algorithm>
@@ -152,22 +153,6 @@ std::string JoinTextLines(const std::vector<AnsiString>& lines)
         text += "\r\n";
     }
     return text;
-}
-
-std::vector<AnsiString> SplitTextLines(std::string_view text)
-{
-    std::vector<AnsiString> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
-    return lines;
 }
 
 std::optional<std::string> EncodeEncryptedLines(const std::vector<AnsiString>& lines, std::string_view passPhrase)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/bytes.h"
+#include "util/codecs.h"
 
 #include <array>
 #include <cstdint>
@@ -49,9 +50,7 @@ std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::sp
 // The text of a line list as the file cipher stores it: every line, the last one included, followed by
 // CR LF.
 std::string JoinTextLines(const std::vector<AnsiString>& lines);
-// The lines of a text, split at CR LF, CR or LF; a final line without an ending counts, an empty text has
-// no lines.
-std::vector<AnsiString> SplitTextLines(std::string_view text);
+// Reading splits with SplitTextLines of util/codecs.h.
 
 // The file cipher in memory: the joined lines enciphered with RC4 keyed with the SHA-1 digest of the pass
 // phrase (all 160 bits), and back. nullopt when the cipher is unavailable. A wrong pass phrase is not

@@ -507,4 +507,43 @@ std::string FindFileInTree(const std::filesystem::path& folder, std::string_view
     return {};
 }
 
+AnsiString AsciiLower(std::string_view text)
+{
+    AnsiString lower(text);
+    for (char& c : lower)
+        c = AsciiLower(c);
+    return lower;
+}
+
+AnsiString AsciiUpper(std::string_view text)
+{
+    AnsiString upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::vector<AnsiString> SplitTextLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = SplitLineViews(text);
+    return std::vector<AnsiString>(views.begin(), views.end());
+}
+
 } // namespace qrl

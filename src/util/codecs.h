@@ -81,6 +81,15 @@ char FirstLetter(std::string_view text);
 AnsiString CutTrim(std::string_view text, int n);
 WideString CutTrimWide(std::u16string_view text, int n);
 
+// Only the ASCII letters change case; every other byte stays as it is (texts in any code page).
+AnsiString AsciiLower(std::string_view text);
+AnsiString AsciiUpper(std::string_view text);
+
+// The lines of a text: CR LF, LF and a lone CR each end a line; an empty remainder after the last line
+// break is no line. The views point into text.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
+std::vector<AnsiString> SplitTextLines(std::string_view text);
+
 // ---- Search helpers ----
 
 // If separator occurs in text: returns the part before its first occurrence and leaves in text only what

@@ -1,6 +1,7 @@
 #include "lang/lang_file.h"
 #include "support/temp_dir.h"
 #include "util/bytes.h"
+#include "util/codecs.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -276,10 +277,10 @@ TEST(LangFileCreate, NeedsAnExistingFileAndReportsOneThatVanished)
 
 TEST(LangFileLines, SplitsAtEveryKindOfLineBreak)
 {
-    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<AnsiString>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitLines("a\n\nb\r\n"), (std::vector<AnsiString>{"a", "", "b"}));
-    EXPECT_EQ(SplitLines("\r\r\n"), (std::vector<AnsiString>{"", ""}));
-    EXPECT_TRUE(SplitLines("").empty());
+    EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), (std::vector<AnsiString>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitTextLines("a\n\nb\r\n"), (std::vector<AnsiString>{"a", "", "b"}));
+    EXPECT_EQ(SplitTextLines("\r\r\n"), (std::vector<AnsiString>{"", ""}));
+    EXPECT_TRUE(SplitTextLines("").empty());
     EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 

@@ -1,6 +1,7 @@
 #include "lang/lang_file.h"
 #include "lang/phrase_insert.h"
 #include "support/temp_dir.h"
+#include "util/codecs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,23 +11,23 @@ namespace qrl {
 namespace {
 
 // Russian's Form1 has no controls; an empty line separates English from Lithuanian.
-const std::vector<AnsiString> kFile = SplitLines("%English\t0\t1\n"
-                                                 "=Form1\tLoader\n"
-                                                 "&Label1\tTLabel\tHello\t\n"
-                                                 "$One\n"
-                                                 "$Two\n"
-                                                 "\n"
-                                                 "%Lithuanian\t186\t2\n"
-                                                 "=Form1\tLoader\n"
-                                                 "&Label1\tTLabel\tLabas\t\n"
-                                                 "$Vienas\n"
-                                                 "$Du\n"
-                                                 "%Russian\t204\t3\n"
-                                                 "=Form1\tLoader\n"
-                                                 "=Form2\tOther\n"
-                                                 "&Button1\tTButton\tOK\t\n"
-                                                 "$Odin\n"
-                                                 "$Dva\n");
+const std::vector<AnsiString> kFile = SplitTextLines("%English\t0\t1\n"
+                                                     "=Form1\tLoader\n"
+                                                     "&Label1\tTLabel\tHello\t\n"
+                                                     "$One\n"
+                                                     "$Two\n"
+                                                     "\n"
+                                                     "%Lithuanian\t186\t2\n"
+                                                     "=Form1\tLoader\n"
+                                                     "&Label1\tTLabel\tLabas\t\n"
+                                                     "$Vienas\n"
+                                                     "$Du\n"
+                                                     "%Russian\t204\t3\n"
+                                                     "=Form1\tLoader\n"
+                                                     "=Form2\tOther\n"
+                                                     "&Button1\tTButton\tOK\t\n"
+                                                     "$Odin\n"
+                                                     "$Dva\n");
 
 TEST(PhraseInsert, AppendsAPhraseToEveryLanguagesRun)
 {
