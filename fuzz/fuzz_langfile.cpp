@@ -58,7 +58,7 @@ void ExerciseGeneration(const qrl::TLangObject& lang)
         }
     }
     qrl::TLangObject again;
-    (void)again.LoadFromText(qrl::JoinLines(qrl::GenerateLangFileLines(windows, 1)));
+    (void)again.LoadFromText(qrl::JoinTextLines(qrl::GenerateLangFileLines(windows, 1)));
 }
 
 } // namespace

@@ -206,16 +206,6 @@ int CodePageOfCharset(int charset)
     return kOtherCharsetCodePage;
 }
 
-AnsiString JoinLines(const std::vector<AnsiString>& lines)
-{
-    AnsiString text;
-    for (const AnsiString& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 TLangObject::TLangObject(std::string fileName) : fileName_(std::move(fileName))
 {
     std::error_code error;

@@ -64,9 +64,6 @@ int CodePageOfCharset(int charset);
 // A decimal integer of the "%" line: optional leading blanks, an optional sign, digits only, 32-bit range.
 std::optional<int> ParseLangInteger(std::string_view text);
 
-// Lines joined with CR LF after each one, as the language file is written.
-AnsiString JoinLines(const std::vector<AnsiString>& lines);
-
 // Outcome of loading the language file; message is empty on success.
 struct LoadResult
 {

@@ -2,6 +2,7 @@
 
 #include "lang/class_keys.h"
 #include "lang/lang_file.h"
+#include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/file_io.h"
 
@@ -81,7 +82,7 @@ bool WriteGeneratedLangFile(const std::string& fileName, const std::vector<Windo
                             std::string* error)
 {
     std::error_code code;
-    if (WriteFileAtomically(fileName, JoinLines(GenerateLangFileLines(windows, number)), &code))
+    if (WriteFileAtomically(fileName, JoinTextLines(GenerateLangFileLines(windows, number)), &code))
         return true;
     if (error)
         *error = "Cannot write " + fileName + ": " + code.message();

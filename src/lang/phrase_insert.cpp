@@ -165,7 +165,7 @@ std::optional<InsertResult> InsertIntoLangFile(const std::string& fileName, cons
     if (!result.ok)
         return result;
     std::error_code error;
-    if (!WriteFileAtomically(fileName, JoinLines(result.lines), &error)) {
+    if (!WriteFileAtomically(fileName, JoinTextLines(result.lines), &error)) {
         result.ok = false;
         result.message = "Cannot write " + fileName + ": " + error.message();
     }

@@ -141,20 +141,6 @@ std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::sp
     return out;
 }
 
-std::string JoinTextLines(const std::vector<AnsiString>& lines)
-{
-    std::size_t size = 0;
-    for (const AnsiString& line : lines)
-        size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (const AnsiString& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 std::optional<std::string> EncodeEncryptedLines(const std::vector<AnsiString>& lines, std::string_view passPhrase)
 {
     const auto key = Sha1(passPhrase);

@@ -47,10 +47,7 @@ std::optional<std::array<std::uint8_t, 20>> Sha1(std::string_view text);
 // nullopt when the key length is out of range or RC4 is unavailable.
 std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 
-// The text of a line list as the file cipher stores it: every line, the last one included, followed by
-// CR LF.
-std::string JoinTextLines(const std::vector<AnsiString>& lines);
-// Reading splits with SplitTextLines of util/codecs.h.
+// The file cipher joins lines with JoinTextLines and splits them with SplitTextLines (util/codecs.h).
 
 // The file cipher in memory: the joined lines enciphered with RC4 keyed with the SHA-1 digest of the pass
 // phrase (all 160 bits), and back. nullopt when the cipher is unavailable. A wrong pass phrase is not

@@ -546,4 +546,18 @@ std::vector<AnsiString> SplitTextLines(std::string_view text)
     return std::vector<AnsiString>(views.begin(), views.end());
 }
 
+std::string JoinTextLines(const std::vector<AnsiString>& lines)
+{
+    std::size_t size = 0;
+    for (const AnsiString& line : lines)
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const AnsiString& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 } // namespace qrl

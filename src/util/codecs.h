@@ -89,6 +89,9 @@ AnsiString AsciiUpper(std::string_view text);
 // break is no line. The views point into text.
 std::vector<std::string_view> SplitLineViews(std::string_view text);
 std::vector<AnsiString> SplitTextLines(std::string_view text);
+// The lines as one text, every line (the last one included) followed by CR LF: how log files and the
+// language file are written.
+std::string JoinTextLines(const std::vector<AnsiString>& lines);
 
 // ---- Search helpers ----
 

@@ -1,6 +1,7 @@
 #include "gui/lang_adapter.h"
 #include "lang/lang_file.h"
 #include "lang/lang_generate.h"
+#include "util/codecs.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -235,7 +236,7 @@ TEST(LangAdapter, GeneratedFileTranslatesAFreshWindowAlike)
     EXPECT_EQ(keys, expectedKeys);
 
     TLangObject generated;
-    ASSERT_TRUE(generated.LoadFromText(JoinLines(GenerateLangFileLines(described, 1))).ok);
+    ASSERT_TRUE(generated.LoadFromText(JoinTextLines(GenerateLangFileLines(described, 1))).ok);
     TestWindow fresh;
     TranslateWindows(generated, 0, {&fresh});
     EXPECT_EQ(fresh.windowTitle(), translated.windowTitle());

@@ -281,7 +281,7 @@ TEST(LangFileLines, SplitsAtEveryKindOfLineBreak)
     EXPECT_EQ(SplitTextLines("a\n\nb\r\n"), (std::vector<AnsiString>{"a", "", "b"}));
     EXPECT_EQ(SplitTextLines("\r\r\n"), (std::vector<AnsiString>{"", ""}));
     EXPECT_TRUE(SplitTextLines("").empty());
-    EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(JoinTextLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
 } // namespace

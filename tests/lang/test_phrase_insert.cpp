@@ -60,7 +60,7 @@ TEST(PhraseInsert, AppendsAPhraseToEveryLanguagesRun)
     EXPECT_EQ(result.message, "PhraseIndex: 3");
 
     TLangObject lang;
-    ASSERT_TRUE(lang.LoadFromText(JoinLines(result.lines)).ok);
+    ASSERT_TRUE(lang.LoadFromText(JoinTextLines(result.lines)).ok);
     for (int language = 0; language < 3; ++language)
         EXPECT_EQ(lang.PhraseCount(language), 3);
     EXPECT_EQ(lang.PhraseWide(3, 0), u"Ok ž");
