@@ -5,6 +5,7 @@
 #include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/file_io.h"
+#include "util/gcc_false_positives.h"
 
 #include <system_error>
 
@@ -44,6 +45,8 @@ AnsiString NameText(const AnsiString& name)
 
 } // namespace
 
+// Each line's mark is put in front of a fresh string, which cannot overlap it.
+QRL_GCC12_FALSE_POSITIVE_BEGIN("-Wrestrict")
 std::vector<AnsiString> GenerateLangFileLines(const std::vector<WindowDescription>& windows, int number)
 {
     std::vector<AnsiString> lines;
@@ -77,6 +80,7 @@ std::vector<AnsiString> GenerateLangFileLines(const std::vector<WindowDescriptio
     }
     return lines;
 }
+QRL_GCC12_FALSE_POSITIVE_END
 
 bool WriteGeneratedLangFile(const std::string& fileName, const std::vector<WindowDescription>& windows, int number,
                             std::string* error)

@@ -3,6 +3,7 @@
 
 #include "log/decode_context.h"
 #include "util/codecs.h"
+#include "util/gcc_false_positives.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ bool Channel2(const DecodeContext& c, std::uint16_t channel1Type)
 
 // ---- Packet decoders; each gives an empty text when the record is too short for its packet ----
 
+// The packet decoders put short texts in front of fresh strings, which cannot overlap them.
+QRL_GCC12_FALSE_POSITIVE_BEGIN("-Wrestrict")
 WideString DecodeE2Packet(const DecodeContext& c)
 {
     if (c.size() <= 20)
@@ -109,6 +112,7 @@ WideString DecodeFibroPacket(const DecodeContext& c, bool incoming)
     }
     return W("UNKNOWN: " + HexNumber(kind, 4));
 }
+QRL_GCC12_FALSE_POSITIVE_END
 
 // ---- Record decoders ----
 

@@ -174,8 +174,10 @@ void DecodeTerminalEvent(DecodeContext& c)
     const WideString name = c.decoder.TerminalName ? c.decoder.TerminalName(output, c[2]) : WideString();
     if (!name.empty())
         data += u" (" + name + u")";
-    if (event >= 3)
-        data += u" " + c.Phrase(phrases.noReaction);
+    if (event >= 3) {
+        data += u" ";
+        data += c.Phrase(phrases.noReaction);
+    }
     c.Row(output ? u"OUTPUT EVENT" : u"INPUT EVENT", data, output ? 39 : 38, kTerminalColor);
 }
 

@@ -1,6 +1,7 @@
 #include "log/keybus_parser.h"
 
 #include "util/codecs.h"
+#include "util/gcc_false_positives.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,6 +63,8 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+// ApplyKey reads the index in currentFilter only after checking that it holds one.
+QRL_GCC12_FALSE_POSITIVE_BEGIN("-Wmaybe-uninitialized")
 // Applies one key line to the latest definition. False when the value cannot be read; the field then keeps
 // what it had.
 bool ApplyKey(std::string_view key, std::string_view value, tKrbusParser& definition,
@@ -115,6 +118,7 @@ bool ApplyKey(std::string_view key, std::string_view value, tKrbusParser& defini
     }
     return true; // unknown keys are ignored
 }
+QRL_GCC12_FALSE_POSITIVE_END
 
 } // namespace
 

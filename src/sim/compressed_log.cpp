@@ -9,7 +9,10 @@ namespace {
 
 tduomenys Element(std::uint8_t code, tduomenys data)
 {
-    tduomenys element{std::uint8_t(data.size() + 1), code};
+    tduomenys element;
+    element.reserve(data.size() + 2);
+    element.push_back(std::uint8_t(data.size() + 1));
+    element.push_back(code);
     element.insert(element.end(), data.begin(), data.end());
     return element;
 }

@@ -14,7 +14,11 @@ namespace {
 class Record
 {
 public:
-    explicit Record(std::initializer_list<std::uint8_t> head) : bytes_(head) {}
+    explicit Record(std::initializer_list<std::uint8_t> head)
+    {
+        bytes_.reserve(kLiveRecordSize);
+        bytes_.assign(head);
+    }
 
     Record& Bytes(std::span<const std::uint8_t> values)
     {

@@ -1,6 +1,7 @@
 #include "util/ini.h"
 
 #include "util/file_io.h"
+#include "util/gcc_false_positives.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -218,7 +219,10 @@ std::optional<std::string> SetIniValue(std::string_view text, std::string_view s
     }
 
     const std::string keyText = std::string(keyLine ? lines[*keyLine].name : key) + "=" + std::string(value);
+    // The bracket goes in front of a fresh string, which cannot overlap it.
+    QRL_GCC12_FALSE_POSITIVE_BEGIN("-Wrestrict")
     const std::string header = "[" + std::string(section) + "]";
+    QRL_GCC12_FALSE_POSITIVE_END
     // A new key goes after the section's last key, above the blank lines and comments that lead to the next
     // section; a new section goes after the last line. Added lines take the ending of the line before them,
     // so that with mixed line endings an added CR cannot join a following LF into one line break.

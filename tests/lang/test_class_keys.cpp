@@ -59,8 +59,9 @@ TEST(ClassKeys, ListTextsCutIntoItems)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SplitItems(c.text), c.items);
-        if (c.text.empty() || c.text.back() == '\t')
+        if (c.text.empty() || c.text.back() == '\t') {
             EXPECT_EQ(JoinItems(c.items), c.text);
+        }
     }
 }
 

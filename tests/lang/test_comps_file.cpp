@@ -105,7 +105,7 @@ TEST_F(CompsFile, ElementWordsGiveDefaultNamesAndIndexPrefixes)
         const WideString english = lang_.PhraseWide(element.phrase, 0);
         ASSERT_FALSE(english.empty());
         EXPECT_EQ(english + Number(element.firstNumber), element.firstName);
-        EXPECT_EQ(english.substr(0, 1) + Number(element.firstNumber), element.firstIndex);
+        EXPECT_EQ(english.front() + Number(element.firstNumber), element.firstIndex);
         for (int language = 0; language < lang_.LanguageCount(); ++language) {
             const WideString word = lang_.PhraseWide(element.phrase, language);
             ASSERT_FALSE(word.empty());
@@ -192,8 +192,9 @@ TEST_F(CompsFile, TextsAreWrittenInTheCodePageOfTheirLanguage)
                     << "character U+" << std::hex << static_cast<int>(c) << " in \"" << text << "\"";
             }
         }
-        if (alphabet.isOwnLetter)
+        if (alphabet.isOwnLetter) {
             EXPECT_GT(ownLetters, 0);
+        }
     }
 }
 

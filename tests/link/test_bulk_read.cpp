@@ -96,9 +96,11 @@ TEST(BulkReadTable, ItemsPerModelAndFirmware)
             EXPECT_EQ(counts[code], n) << "code " << int(code);
         // Items of a row are asked for by index, [code, index, 0], in order.
         int input = 0;
-        for (const auto& r : requests)
-            if (r.Code() == 0x8F)
+        for (const auto& r : requests) {
+            if (r.Code() == 0x8F) {
                 EXPECT_TRUE(IsRequest(r.report, 0x8F, static_cast<std::uint8_t>(input++), 0));
+            }
+        }
     }
 }
 

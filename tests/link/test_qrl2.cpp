@@ -421,8 +421,8 @@ TEST(TQRL2Template, HeaderRecordNamesTheProduct)
         SCOPED_TRACE(c.product);
         LinkRig rig("");
         rig.link.BeginTemplate(c.product);
-        tduomenys expected = {static_cast<std::uint8_t>(c.text.size() - 1), 0xFE};
-        expected.insert(expected.end(), c.text.begin(), c.text.end());
+        tduomenys expected(c.text.begin(), c.text.end());
+        expected.insert(expected.begin(), {static_cast<std::uint8_t>(c.text.size() - 1), 0xFE});
         EXPECT_EQ(rig.link.GetTemplateData(), expected);
         EXPECT_TRUE(rig.link.TemplateFlag());
         EXPECT_TRUE(rig.link.IsConnected());

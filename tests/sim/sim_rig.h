@@ -28,8 +28,9 @@ struct SimRig
     {
         const auto devices = bus.Enumerate();
         EXPECT_FALSE(devices.empty());
-        if (!devices.empty())
+        if (!devices.empty()) {
             EXPECT_TRUE(bus.Open(devices.front()));
+        }
     }
     void Reopen()
     {

@@ -1,6 +1,7 @@
 #include "sim_rig.h"
 #include "util/cipher.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -10,9 +11,9 @@ namespace {
 
 std::vector<std::uint8_t> Command(std::uint8_t code, std::string_view text, std::size_t at = 1)
 {
-    std::vector<std::uint8_t> command(at, 0);
+    std::vector<std::uint8_t> command(at + text.size(), 0);
     command[0] = code;
-    command.insert(command.end(), text.begin(), text.end());
+    std::copy(text.begin(), text.end(), command.data() + at);
     return command;
 }
 
@@ -49,8 +50,9 @@ TEST(ModuleSimulator, ReadAnswersEchoTheItemAddress)
         const auto answers = rig.Exchange(c.request, c.request[0]);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0][2], c.p0);
-        if (c.request[0] == 0x90)
+        if (c.request[0] == 0x90) {
             EXPECT_EQ(answers[0][3], c.p1);
+        }
     }
 }
 

@@ -87,8 +87,11 @@ TEST(BlockCipher, EcbFraming)
     EXPECT_TRUE(DecryptBytes({}, TemplateKey).empty());
 
     // No chaining: equal blocks at different offsets give equal output blocks.
-    tduomenys twice = Sequence(16, 1);
-    twice.insert(twice.end(), twice.begin(), twice.end());
+    const tduomenys block = Sequence(16, 1);
+    tduomenys twice;
+    twice.reserve(2 * block.size());
+    twice.insert(twice.end(), block.begin(), block.end());
+    twice.insert(twice.end(), block.begin(), block.end());
     const tduomenys out = EncryptBytes(twice, LogRecordKey);
     ASSERT_EQ(out.size(), 32u);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 16, out.begin() + 16));
