@@ -34,12 +34,20 @@ enum class TechExtra : std::uint8_t
     DetailedOnly,   // the row exists in detailed form only
 };
 
-// Sub-codes first..last; sub-code first shows `phrase`, the next ones the next phrases.
+// How the sub-codes of a row find their phrase.
+enum class TechPhrases : std::uint8_t
+{
+    OnePerSubCode, // sub-code first shows `phrase`, the next ones the next phrases
+    Shared,        // every sub-code of the row shows `phrase`
+};
+
+// Sub-codes first..last and what they show.
 struct TechInfoRow
 {
     std::uint8_t first;
     std::uint8_t last;
     int phrase;
+    TechPhrases phrases = TechPhrases::OnePerSubCode;
     const char16_t* literal = nullptr; // fixed text instead of a phrase
     const char16_t* shortText = kTechInfo;
     std::uint16_t code = kTechCode;
@@ -84,10 +92,12 @@ constexpr TechInfoRow kTechInfoRows[] = {
     {.first = 50, .last = 50, .phrase = 472, .shortText = u"CALL INFO", .code = 35, .color = kCallOutColor},
     {.first = 51, .last = 52, .phrase = 475, .color = ErrorColor},
     {.first = 53, .last = 53, .phrase = 355, .shortText = u"SKRL INFO", .code = 4, .color = kCloudColor},
-    {.first = 54, .last = 56, .phrase = 482},
+    // The module reports one event under several sub-codes: 54-56, 63 and 76 all show phrase 482, and
+    // 57-59, 64 and 77 all show phrase 483.
+    {.first = 54, .last = 56, .phrase = 482, .phrases = TechPhrases::Shared},
     {.first = 63, .last = 63, .phrase = 482},
     {.first = 76, .last = 76, .phrase = 482},
-    {.first = 57, .last = 59, .phrase = 483},
+    {.first = 57, .last = 59, .phrase = 483, .phrases = TechPhrases::Shared},
     {.first = 64, .last = 64, .phrase = 483},
     {.first = 77, .last = 77, .phrase = 483},
     {.first = 61, .last = 61, .phrase = 0, .literal = u"ROAMING CARD NO NETWORK DISCONNECT", .color = ErrorColor},
@@ -171,7 +181,8 @@ void DecodeTechInfo(DecodeContext& c)
     const TechInfoRow* row = FindTechInfoRow(sub);
     if (row == nullptr || (row->extra == TechExtra::DetailedOnly && !c.detailed))
         return;
-    WideString data = row->literal != nullptr ? WideString(row->literal) : c.Phrase(row->phrase + (sub - row->first));
+    const int step = row->phrases == TechPhrases::OnePerSubCode ? sub - row->first : 0;
+    WideString data = row->literal != nullptr ? WideString(row->literal) : c.Phrase(row->phrase + step);
     if (row->extra == TechExtra::CharD2 || (row->extra == TechExtra::CharD2Detailed && c.detailed))
         data += u": " + W(AnsiString(1, static_cast<char>(c[2])));
     c.Row(row->shortText, data, row->code, row->color);

@@ -91,12 +91,18 @@ WideString JoinLines(const std::vector<WideString>& lines)
     return text;
 }
 
+// What the duration field holds for a time: at most the function's limit, and never zero (00:00:01).
+int FittedDuration(int seconds, int function)
+{
+    return std::clamp(seconds, kMinOutputDuration, OutputDurationLimit(function));
+}
+
 // Pulse-only functions force "Pulse"; the duration fits the function's limit.
 void ApplyFunctionRules(OutputControls& controls)
 {
     if (!OutputBiswitchAllowed(controls.function))
         controls.pulse = true;
-    controls.durationSeconds = std::min(controls.durationSeconds, OutputDurationLimit(controls.function));
+    controls.durationSeconds = FittedDuration(controls.durationSeconds, controls.function);
 }
 
 void LoadOutput(OutputsGroup& group, int output)
@@ -106,7 +112,9 @@ void LoadOutput(OutputsGroup& group, int output)
     controls.function = entry.OutputFlags & kOutputFunctionMask;
     controls.pulse = (entry.OutputFlags & kOutputPulse) != 0;
     controls.inversion = (entry.OutputFlags & kOutputInversion) != 0;
-    controls.durationSeconds = entry.Duration;
+    // A module that reports 0 s (or 1 on the wire for "Arm Status", halved to 0) shows 00:00:01, and that is
+    // what the next write sends; the entry keeps the value as it came.
+    controls.durationSeconds = FittedDuration(entry.Duration, controls.function);
 }
 
 void RemoveOutputFromControlNumbers(OutputsGroup& group, int output)
@@ -292,7 +300,7 @@ void SetOutputDuration(OutputsGroup& group, int output, int seconds)
     if (!ValidOutput(output))
         return;
     OutputControls& controls = group.controls[output];
-    controls.durationSeconds = std::clamp(seconds, kMinOutputDuration, OutputDurationLimit(controls.function));
+    controls.durationSeconds = FittedDuration(seconds, controls.function);
 }
 
 void SetControlNumber(OutputsGroup& group, int entry, std::string_view text, const IoModel& model)
@@ -382,7 +390,7 @@ void ComposeOutputs(const OutputsGroup& group, CommandList& out)
         const int function = controls.function & kOutputFunctionMask;
         const auto flags = static_cast<std::uint8_t>(function | (controls.pulse ? kOutputPulse : 0) |
                                                      (controls.inversion ? kOutputInversion : 0));
-        const int seconds = std::clamp(controls.durationSeconds, 0, OutputDurationLimit(function));
+        const int seconds = FittedDuration(controls.durationSeconds, function);
         const int wire = function == kOutputArmStatus ? 2 * seconds : seconds;
         Append(out, cmd::SetOutputSetting(static_cast<std::uint8_t>(output), flags, static_cast<std::uint16_t>(wire)),
                kOutputPauseMs);

@@ -88,8 +88,8 @@ struct OutputsGroup
 // ---- Responses ----
 
 // 0x92: index, `OutputFlags`, wire duration (big-endian). Payloads of 3 bytes or fewer and indexes of 3 or
-// more are ignored. The output's controls are loaded at once, and after the last output (index 2) the
-// function rules of all three are applied again.
+// more are ignored. The output's controls are loaded at once (a duration of 0 shows, and is written, as
+// 00:00:01), and after the last output (index 2) the function rules of all three are applied again.
 void ProcessOutputSetting(OutputsGroup& group, const tduomenys& payload);
 // 0x91: index, 15 number characters, mask. Payloads of 16 bytes or fewer and indexes of 150 or more are
 // ignored. Trailing blanks and zero bytes leave the number.
@@ -132,7 +132,7 @@ std::uint8_t ControlMaskBit(int output);
 void RebuildOutputFunctionLists(OutputsGroup& group);
 // Loads the controls of all outputs from their entries and applies the function rules (after a bulk read
 // or a template load). An output whose code the current list lacks keeps that code, so it is written back
-// as the module reported it.
+// as the module reported it; a duration of 0 becomes 1 s as in the field.
 void RefreshOutputs(OutputsGroup& group);
 
 // The numbers (joined by "; ") that lose this output if its function leaves "Manual"; empty when none.

@@ -180,8 +180,10 @@ void ProcessAccessPIN(UsersGroup& group, const tduomenys& payload)
     if (payload.size() < kWordPayload)
         return;
     const AnsiString nibbles = BytesToHex(payload, 0, static_cast<int>(kWordPayload));
-    // Nibbles A-E are no digits: the PIN field drops them as it drops any typed non-digit.
-    SetAccessPINText(group, nibbles.substr(0, nibbles.find('F')));
+    // Nibbles A-E are shown as the letters they are rather than dropped: a PIN that is not what the module
+    // holds would be written back without anyone noticing. A PIN with letters cannot be written (the write
+    // refuses it before sending anything) until the user types a new one.
+    group.AccessPIN = nibbles.substr(0, nibbles.find('F'));
 }
 
 void ProcessCustomCIDSMS(UsersGroup& group, const tduomenys& payload)

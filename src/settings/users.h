@@ -139,7 +139,7 @@ struct UsersGroup
 {
     std::array<UserEntry, kUserCount> Users{};
     SmsPstnOptions SmsPstn;
-    AnsiString AccessPIN;                                   // 0 to 8 decimal digits
+    AnsiString AccessPIN;                                   // 0 to 8 decimal digits (A-E only as read)
     std::array<CustomSlotRecord, kCustomSlotCount> Slots{}; // as last read from the module
 
     // Page state set by the processors, consumed by the page.
@@ -154,7 +154,8 @@ struct UsersGroup
 void ProcessPhoneNumber(UsersGroup& group, const tduomenys& payload);
 // 0x8C: the SMS/PSTN control word, big-endian.
 void ProcessSMSPSTNCR(UsersGroup& group, const tduomenys& payload);
-// 0x94: eight PIN nibbles; the PIN is what comes before the first F nibble.
+// 0x94: eight PIN nibbles; the PIN is what comes before the first F nibble, nibbles A-E kept as their
+// upper-case letters.
 void ProcessAccessPIN(UsersGroup& group, const tduomenys& payload);
 // 0xAF: [slot 0-19][60-byte slot record].
 void ProcessCustomCIDSMS(UsersGroup& group, const tduomenys& payload);

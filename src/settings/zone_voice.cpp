@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint8_t kNoPhraseCode = 0;
 constexpr std::uint8_t kNoPhraseCodeAlt = 255;
 constexpr int kCodeOffset = 700; // code c names voice phrase c + 700
+// A phrase from 701 on goes out as its number plus 68, modulo 256 (number - 700 for 701..954).
+constexpr int kPhraseToCodeAdd = 68;
 
 // Voice language name record: two zero bytes, the length, the name.
 constexpr std::size_t kLanguageMinLength = 5;
@@ -44,14 +46,15 @@ int SlotCodeToPhrase(std::uint8_t code)
 
 bool HasSlotCode(int phrase)
 {
-    return phrase == 0 || (phrase >= kFirstZonePhrase && phrase <= kLastZonePhrase);
+    return phrase == 0 || (phrase >= kFirstZonePhrase && SlotCodeToPhrase(PhraseToSlotCode(phrase)) == phrase);
 }
 
 std::uint8_t PhraseToSlotCode(int phrase)
 {
-    if (phrase < kFirstZonePhrase || phrase > kLastZonePhrase)
+    // 700 and below have no code: the slot is written as none.
+    if (phrase < kFirstZonePhrase)
         return kNoPhraseCode;
-    return static_cast<std::uint8_t>(phrase - kCodeOffset);
+    return static_cast<std::uint8_t>((phrase + kPhraseToCodeAdd) % 256);
 }
 
 // ---- Responses ----

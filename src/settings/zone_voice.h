@@ -24,7 +24,8 @@ inline constexpr int kVoiceSlotsPerZone = 8;
 // Length of a zone's payload: zone index, then one code per slot.
 inline constexpr int kZoneVoiceDataLength = 1 + kVoiceSlotsPerZone;
 
-// Slot codes on the wire: 0 and 255 mean none, 1..254 stand for voice phrases 701..954.
+// Slot codes on the wire: 0 and 255 mean none, 1..254 stand for voice phrases 701..954. Phrases from 701
+// on are sent as (number + 68) mod 256, so only 701..954 read back as themselves.
 inline constexpr int kFirstZonePhrase = 701;
 inline constexpr int kLastZonePhrase = 954;
 
@@ -56,10 +57,12 @@ struct ZoneVoiceGroup
 
 // 0 and 255: none (0); 1..254: 701..954.
 int SlotCodeToPhrase(std::uint8_t code);
-// Whether a voice phrase number can be stored in a slot: none (0) or 701..954.
+// Whether a voice phrase number can be stored in a slot: none (0), or a number whose code reads back as
+// that number (701..954).
 bool HasSlotCode(int phrase);
-// The code of a phrase number; a number without a code of its own (700, or above 954) is written as none
-// rather than as a code that names another phrase.
+// The code of a phrase number: none (0) for 700 and below, (number + 68) mod 256 from 701 on. Above 954 the
+// code wraps (955 gives 255, read back as none; 957 gives 1, read back as 701), which is why the page never
+// lets such a phrase into a slot.
 std::uint8_t PhraseToSlotCode(int phrase);
 
 // ---- Responses of the module ----
@@ -90,8 +93,8 @@ std::optional<WideString> VoiceLanguageStatus(const ZoneVoiceGroup& group, std::
 // A new voice phrase list (model set-up, language change); the slot texts follow it.
 void SetVoicePhraseList(ZoneVoiceGroup& group, std::vector<VoicePhrase> list);
 // The user picks entry `entry` of the voice phrase list for a slot: the slot takes its number and text.
-// Refused (false, nothing changes) for a zone, slot or entry out of range, and for a phrase that has no slot
-// code, so that what the page shows is always what the module can store.
+// Refused (false, nothing changes) for a zone, slot or entry out of range, and for a phrase whose code would
+// not read back as itself (700, above 954), so that what the page shows is always what the module stores.
 bool ChooseSlotPhrase(ZoneVoiceGroup& group, int zone, int slot, std::size_t entry);
 // The module went away: its voice language is no longer known.
 void ForgetVoiceLanguageName(ZoneVoiceGroup& group);

@@ -40,6 +40,30 @@ TEST(TechInfoRecords, SubCodes)
                       });
 }
 
+// Rows that list several sub-codes: each sub-code shows its own phrase where the row lists several, and the
+// one phrase where the row lists one.
+TEST(TechInfoRecords, EverySubCodeOfASharedRowShowsItsPhrase)
+{
+    struct Case
+    {
+        int sub;
+        int phrase;
+    };
+    const Case cases[] = {
+        {3, 361},  {4, 362},  {6, 364},  {9, 367},  {11, 369}, {13, 371}, {14, 372}, {15, 373}, {16, 376},
+        {30, 390}, {31, 374}, {32, 375}, {34, 358}, {35, 359}, {39, 374}, {40, 373}, {41, 378}, {42, 379},
+        {43, 376}, {44, 377}, {45, 390}, {46, 380}, {51, 475}, {52, 476}, {54, 482}, {55, 482}, {56, 482},
+        {63, 482}, {76, 482}, {57, 483}, {58, 483}, {59, 483}, {64, 483}, {77, 483}, {66, 513}, {67, 514},
+    };
+    DecoderHarness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub);
+        tduomenys record{0x22, static_cast<std::uint8_t>(c.sub)};
+        const std::string data = h.LiveData(record);
+        EXPECT_EQ(data.substr(0, data.find(':')), "P" + std::to_string(c.phrase));
+    }
+}
+
 TEST(TechInfoRecords, EffectsReachTheMainWindow)
 {
     DecoderHarness h;

@@ -54,6 +54,8 @@ TEST(OutputResponsesTest, SettingStoresFlagsAndSeconds)
         {"pulse with inversion", OutputPayload(0, 0x28, 90), 0, {0x28, 90}, {0, true, true, 90}},
         {"arm status halves the wire value", OutputPayload(1, 0x0D, 200), 1, {0x0D, 100}, {5, true, false, 100}},
         {"biswitch arm/disarm", OutputPayload(2, 0x06, 65535), 2, {0x06, 65535}, {6, false, false, 65535}},
+        {"zero seconds show as 00:00:01", OutputPayload(0, 0x08, 0), 0, {0x08, 0}, {0, true, false, 1}},
+        {"arm status wire 1 halves to zero", OutputPayload(1, 0x0D, 1), 1, {0x0D, 0}, {5, true, false, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +217,24 @@ TEST(OutputRulesTest, PulseAndDurationLimits)
     ChangeOutputFunction(group, 1, kOutputArmDisarm, false, Phrase, {});
     SetOutputPulse(group, 1, false);
     EXPECT_FALSE(group.controls[1].pulse);
+}
+
+// A module that reports 0 s gets 00:00:01 back from the next write, after the refresh that follows a read too.
+TEST(OutputRulesTest, ZeroDurationIsWrittenAsOneSecond)
+{
+    OutputsGroup group;
+    ProcessOutputSetting(group, OutputPayload(0, 0x08, 0));
+    ProcessOutputSetting(group, OutputPayload(1, 0x0D, 0));
+    ProcessOutputSetting(group, OutputPayload(2, 0x00, 0));
+    RefreshOutputs(group);
+    CommandList out;
+    ComposeOutputs(group, out);
+    ASSERT_EQ(out.size(), 3u);
+    const int wire[] = {1, 2, 1}; // "Arm Status" goes out doubled
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(group.controls[i].durationSeconds, 1) << i;
+        EXPECT_EQ(out[i].report[3] << 8 | out[i].report[4], wire[i]) << i;
+    }
 }
 
 TEST(OutputRulesTest, ModuleTypeChangeAndRefresh)

@@ -125,7 +125,8 @@ TEST(UsersProcessors, AccessPINIsTheTextBeforeTheFirstFNibble)
         {{0x12, 0x34, 0x56, 0x78}, "12345678"},
         {{0x01, 0x23, 0xF5, 0x67}, "0123"}, // leading zero kept, digits after an F dropped
         {{0xFF, 0xFF, 0xFF, 0xFF}, ""},
-        {{0x1A, 0x2B, 0xFF, 0xFF}, "12"}, // nibbles A-E are no digits: the field drops them
+        {{0x1A, 0x2B, 0xFF, 0xFF}, "1A2B"}, // nibbles A-E are shown as read, not dropped
+        {{0xCD, 0xEF, 0x12, 0x34}, "CDE"},
         {{0x26, 0x04, 0xFF, 0xFF, 0x99}, "2604"},
     };
     for (const Case& c : cases) {
@@ -134,6 +135,11 @@ TEST(UsersProcessors, AccessPINIsTheTextBeforeTheFirstFNibble)
         ProcessAccessPIN(group, c.payload);
         EXPECT_EQ(group.AccessPIN, c.pin);
     }
+    // What the module holds is shown, but never written back as some other PIN: the write refuses it.
+    UsersGroup lettered;
+    ProcessAccessPIN(lettered, {0x12, 0x3A, 0xFF, 0xFF});
+    EXPECT_EQ(lettered.AccessPIN, "123A");
+    EXPECT_FALSE(CheckUsersConversions(lettered).empty());
     UsersGroup group;
     group.AccessPIN = "1111";
     ProcessAccessPIN(group, {0x26, 0x04, 0xFF});
@@ -262,8 +268,9 @@ TEST(UsersRules, NumberEditingKeepsDigitsAndRefusesDuplicates)
         group.Users[2].Number = "111222333444555";
         group.Users[3].Number = "555";
         EXPECT_EQ(EditNumber(group, c.user, c.typed), c.result);
-        if (c.user < kUserCount)
+        if (c.user < kUserCount) {
             EXPECT_EQ(group.Users[c.user].Number, c.stored);
+        }
     }
 
     UsersGroup empties; // several free slots are no duplicates of each other

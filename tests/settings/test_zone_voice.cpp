@@ -48,9 +48,11 @@ TEST(ZoneVoiceCodes, MapBothWays)
         std::uint8_t code;
         bool storable;
     };
-    // Phrases without a code of their own are written as none, never as a code that names another phrase.
-    for (const Back b : {Back{0, 0, true}, Back{701, 1, true}, Back{954, 254, true}, Back{700, 0, false},
-                         Back{955, 0, false}, Back{957, 0, false}, Back{1, 0, false}}) {
+    // From 701 on the code is (number + 68) mod 256 all the way up; only 701..954 read back as themselves and
+    // can be chosen. 700 and below are written as none.
+    for (const Back b :
+         {Back{0, 0, true}, Back{701, 1, true}, Back{954, 254, true}, Back{700, 0, false}, Back{955, 255, false},
+          Back{956, 0, false}, Back{957, 1, false}, Back{1210, 254, false}, Back{1, 0, false}}) {
         SCOPED_TRACE(b.phrase);
         EXPECT_EQ(PhraseToSlotCode(b.phrase), b.code);
         EXPECT_EQ(HasSlotCode(b.phrase), b.storable);
