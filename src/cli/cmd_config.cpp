@@ -49,6 +49,7 @@ struct Json
         Object,
     };
     Kind kind = Kind::Object;
+    bool oneLine = false; // an array of leaves printed (and compared) as one value
     bool flag = false;
     long long number = 0;
     std::string text; // UTF-8
@@ -64,6 +65,7 @@ struct Json
     static Json Of(const AnsiString& value) { return Utf8(WideToUtf8(AnsiToWide(value))); }
     static Json Of(const WideString& value) { return Utf8(WideToUtf8(value)); }
     static Json Array();
+    static Json Row(); // an array printed on one line
 
     Json& Add(std::string name, Json value);
     template <class T>
@@ -105,6 +107,13 @@ Json Json::Array()
     return j;
 }
 
+Json Json::Row()
+{
+    Json j = Array();
+    j.oneLine = true;
+    return j;
+}
+
 Json& Json::Add(std::string name, Json value)
 {
     names.push_back(std::move(name));
@@ -137,7 +146,7 @@ std::string Quote(const std::string& text)
     return out + "\"";
 }
 
-// Leaves and empty containers on one line; everything else indented by two blanks per level.
+// Leaves, rows and empty containers on one line; everything else indented by two blanks per level.
 std::string Render(const Json& j, int indent = 0)
 {
     const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
@@ -152,6 +161,12 @@ std::string Render(const Json& j, int indent = 0)
     case Json::Kind::Array: {
         if (j.items.empty())
             return "[]";
+        if (j.oneLine) {
+            std::string out = "[";
+            for (std::size_t i = 0; i < j.items.size(); ++i)
+                out += (i > 0 ? ", " : "") + Render(j.items[i]);
+            return out + "]";
+        }
         std::string out = "[\n";
         for (std::size_t i = 0; i < j.items.size(); ++i)
             out += pad + Render(j.items[i], indent + 2) + (i + 1 < j.items.size() ? ",\n" : "\n");
@@ -170,9 +185,10 @@ std::string Render(const Json& j, int indent = 0)
     return {};
 }
 
+// A row is one value: two rows that differ give one line.
 bool IsContainer(const Json* j)
 {
-    return j && (j->kind == Json::Kind::Object || j->kind == Json::Kind::Array);
+    return j && (j->kind == Json::Kind::Object || (j->kind == Json::Kind::Array && !j->oneLine));
 }
 
 // One line per leaf that differs: "path: A -> B". A side that lacks the path shows "(none)" for each leaf the
@@ -222,6 +238,37 @@ constexpr const char* kRadioNames[] = {"None", "Priority4G", "Priority2G", "4G"}
 constexpr const char* kModuleTypeNames[] = {"Auto",     "Communicator", "Alarm System", "Advanced communicator",
                                             "Magellan", "Norvanta",     "Fire Alarm"};
 constexpr const char* kKindNames[] = {"zones", "modules", "users", "partitions", "pgms"};
+constexpr const char* kPhoneTypeNames[] = {"Simple", "Android", "iPhone"};
+
+// The notification bits of a user's word by name, in bit order; the phone type bits have a field of their own.
+struct NotificationBit
+{
+    std::uint16_t bit;
+    const char* name;
+};
+constexpr NotificationBit kNotificationBits[] = {
+    {notify::ArmingSms, "ArmingSms"},
+    {notify::DisarmingSms, "DisarmingSms"},
+    {notify::CallOnAlarm, "CallOnAlarm"},
+    {notify::MandatoryCall, "MandatoryCall"},
+    {notify::PeriodicSmsTest, "PeriodicSmsTest"},
+    {notify::AlarmSms, "AlarmSms"},
+    {notify::TroubleSms, "TroubleSms"},
+    {notify::BypassReports, "BypassReports"},
+    {notify::PgmStateReports, "PgmStateReports"},
+    {notify::ForwardUnknownSms, "ForwardUnknownSms"},
+    {notify::ChangeArmStateOnShortCall, "ChangeArmStateOnShortCall"},
+    {notify::SmsBackup, "SmsBackup"},
+    {notify::ProhibitModuleControl, "ProhibitModuleControl"},
+    {notify::PushNotifications, "PushNotifications"},
+};
+
+// Which parts of the model a listing holds.
+enum class ModelView
+{
+    Everything, // config show and diff: every group, what the module only reports included
+    Written,    // the write's read-back check: only what the write of all settings sends
+};
 
 Json Named(std::span<const char* const> names, std::size_t index)
 {
@@ -240,11 +287,19 @@ Json UsersJson(const UsersGroup& g)
         Json selection = Json::Array();
         for (const int entry : u.CustomSelection)
             selection.Push(Json::Of(entry));
-        users.Push(Json()
-                       .Set("Number", u.Number)
-                       .Set("NotificationWord", static_cast<unsigned>(u.NotificationWord))
-                       .Set("CustomSlotMask", u.CustomSlotMask)
-                       .Add("CustomSelection", std::move(selection)));
+        // The word as the notification tree shows it.
+        Json notifications = Json::Row();
+        for (const NotificationBit& n : kNotificationBits)
+            if (u.NotificationWord & n.bit)
+                notifications.Push(Json::Utf8(n.name));
+        users.Push(
+            Json()
+                .Set("Number", u.Number)
+                .Set("NotificationWord", static_cast<unsigned>(u.NotificationWord))
+                .Add("Notifications", std::move(notifications))
+                .Add("PhoneType", Named(kPhoneTypeNames, static_cast<std::size_t>(PhoneTypeOf(u.NotificationWord))))
+                .Set("CustomSlotMask", u.CustomSlotMask)
+                .Add("CustomSelection", std::move(selection)));
     }
     Json slots;
     for (std::size_t k = 0; k < g.Slots.size(); ++k) {
@@ -298,19 +353,23 @@ Json ReportingJson(const ReportingGroup& g)
                                  .Set("zone", r.zone));
 }
 
-Json ControlWordJson(const Qrl2cr& w)
+Json ControlWordJson(const Qrl2cr& w, ModelView view)
 {
-    return Json()
-        .Set("usbPasswordOnConnect", w.usbPasswordOnConnect)
-        .Set("heartbeatCheckEnabled", w.heartbeatCheckEnabled)
-        .Set("modemRestartHours", w.modemRestartHours)
-        .Set("useSimPin", w.useSimPin)
-        .Set("heartbeatPeriod", w.heartbeatPeriod)
-        .Set("showTcpStatistics", w.showTcpStatistics)
-        .Set("gprsSettingsPassword", w.gprsSettingsPassword)
-        .Add("moduleType", Named(kModuleTypeNames, static_cast<std::size_t>(w.moduleType)))
-        .Set("armWithUserCode", w.armWithUserCode)
-        .Set("m2mSimCard", w.m2mSimCard);
+    Json j = Json()
+                 .Set("usbPasswordOnConnect", w.usbPasswordOnConnect)
+                 .Set("heartbeatCheckEnabled", w.heartbeatCheckEnabled)
+                 .Set("modemRestartHours", w.modemRestartHours)
+                 .Set("useSimPin", w.useSimPin)
+                 .Set("heartbeatPeriod", w.heartbeatPeriod)
+                 .Set("showTcpStatistics", w.showTcpStatistics)
+                 .Set("gprsSettingsPassword", w.gprsSettingsPassword)
+                 .Add("moduleType", Named(kModuleTypeNames, static_cast<std::size_t>(w.moduleType)))
+                 .Set("armWithUserCode", w.armWithUserCode)
+                 .Set("m2mSimCard", w.m2mSimCard);
+    // Only the module sets this bit.
+    if (view == ModelView::Everything)
+        j.Set("simPinRejected", w.simPinRejected);
+    return j;
 }
 
 Json GsmJson(const GsmModemGroup& g)
@@ -362,28 +421,54 @@ Json NamesJson(const NamesGroup& g)
         .Set("ownerName", g.ownerName);
 }
 
+Json Hex(const CidCodeBytes& code)
+{
+    return Hex(tduomenys(code.begin(), code.end()));
+}
+
+// Each input as read (or loaded) and, under "controls", as the page shows it and the write sends it.
 Json InputsJson(const InputsGroup& g)
 {
     Json inputs = Json::Array();
-    for (const InputEntry& e : g.entries) {
+    for (std::size_t i = 0; i < g.entries.size(); ++i) {
+        const InputEntry& e = g.entries[i];
+        const InputControls& c = g.controls[i];
         inputs.Push(Json()
                         .Set("SmsText", e.SmsText)
                         .Set("Flags", static_cast<unsigned>(e.Flags))
                         .Set("MaxViolations", static_cast<unsigned>(e.MaxViolations))
                         .Set("Sensitivity", static_cast<unsigned>(e.Sensitivity))
                         .Set("NoReactionSeconds", static_cast<unsigned>(e.NoReactionSeconds))
-                        .Add("CidCode", Hex(tduomenys(e.CidCode.begin(), e.CidCode.end()))));
+                        .Add("CidCode", Hex(e.CidCode))
+                        .Add("controls", Json()
+                                             .Set("mode", c.mode)
+                                             .Set("contactNC", c.contactNC)
+                                             .Set("restore", c.restore)
+                                             .Set("hours24", c.hours24)
+                                             .Set("sensitivityMs", c.sensitivityMs)
+                                             .Set("noReactionSeconds", c.noReactionSeconds)
+                                             .Set("eventIndex", c.eventIndex)
+                                             .Add("code", Hex(c.code))));
     }
     return inputs;
 }
 
+// Each output as read (or loaded) and, under "controls", as the page shows it and the write sends it.
 Json OutputsJson(const OutputsGroup& g)
 {
     Json outputs = Json::Array();
-    for (const OutputEntry& e : g.entries)
+    for (std::size_t i = 0; i < g.entries.size(); ++i) {
+        const OutputEntry& e = g.entries[i];
+        const OutputControls& c = g.controls[i];
         outputs.Push(Json()
                          .Set("OutputFlags", static_cast<unsigned>(e.OutputFlags))
-                         .Set("Duration", static_cast<unsigned>(e.Duration)));
+                         .Set("Duration", static_cast<unsigned>(e.Duration))
+                         .Add("controls", Json()
+                                              .Set("function", c.function)
+                                              .Set("pulse", c.pulse)
+                                              .Set("inversion", c.inversion)
+                                              .Set("durationSeconds", c.durationSeconds)));
+    }
     // Only the entries in use: the list is 150 long and mostly free.
     Json numbers;
     for (std::size_t i = 0; i < g.controlNumbers.size(); ++i) {
@@ -396,19 +481,29 @@ Json OutputsJson(const OutputsGroup& g)
     return Json().Add("outputs", std::move(outputs)).Add("controlNumbers", std::move(numbers));
 }
 
-Json CloudJson(const CloudGroup& g)
+Json CloudJson(const CloudGroup& g, ModelView view)
 {
-    return Json()
-        .Add("alarmSettings", Hex(g.alarmSettings))
-        .Set("technicalInfo", g.technicalInfo)
-        .Set("eventLog", g.eventLog)
-        .Set("motionDetection", g.motionDetection)
-        .Set("everyEvent", g.everyEvent)
-        .Set("stayConnected", g.stayConnected)
-        .Set("pingPeriod", g.pingPeriod)
-        .Set("reportZoneNames", g.reportZoneNames)
-        .Set("saveEventLog", g.saveEventLog)
-        .Set("reportUserNames", g.reportUserNames);
+    Json j = Json()
+                 .Add("alarmSettings", Hex(g.alarmSettings))
+                 .Set("technicalInfo", g.technicalInfo)
+                 .Set("eventLog", g.eventLog)
+                 .Set("motionDetection", g.motionDetection)
+                 .Set("everyEvent", g.everyEvent)
+                 .Set("stayConnected", g.stayConnected)
+                 .Set("pingPeriod", g.pingPeriod)
+                 .Set("reportZoneNames", g.reportZoneNames)
+                 .Set("saveEventLog", g.saveEventLog)
+                 .Set("reportUserNames", g.reportUserNames);
+    if (view == ModelView::Written)
+        return j;
+    // What the cloud server told the module: the write never sends it.
+    Json users = Json::Row();
+    for (const WideString& user : g.registeredUsers)
+        users.Push(Json::Of(user));
+    j.Add("registeredUsers", std::move(users));
+    if (g.systemBI)
+        j.Set("systemBI", static_cast<long long>(*g.systemBI));
+    return j;
 }
 
 Json RemoteJson(const RemoteServerGroup& g)
@@ -425,20 +520,54 @@ Json RemoteJson(const RemoteServerGroup& g)
         .Set("key", g.key);
 }
 
-// What a template carries, group by group.
-Json ModelJson(const ModuleConfig& c)
+// The zone voice slots as 64 rows of 8 voice phrase numbers (0: none), and the module's voice language.
+Json ZoneVoiceJson(const ZoneVoiceGroup& g)
 {
-    return Json()
-        .Add("users", UsersJson(c.Users()))
-        .Add("reporting", ReportingJson(c.Reporting()))
-        .Add("QRL2CR", ControlWordJson(c.ControlWord()))
-        .Add("gsmModem", GsmJson(c.Gsm()))
-        .Add("panelLink", PanelLinkJson(c.PanelLink()))
-        .Add("names", NamesJson(c.Names()))
-        .Add("inputs", InputsJson(c.Inputs()))
-        .Add("outputs", OutputsJson(c.Outputs()))
-        .Add("cloud", CloudJson(c.Cloud()))
-        .Add("remoteServer", RemoteJson(c.Remote()));
+    Json zones = Json::Array();
+    for (const ZoneVoiceSlots& slots : g.zones) {
+        Json row = Json::Row();
+        for (const VoiceSlot& slot : slots)
+            row.Push(Json::Of(slot.phrase));
+        zones.Push(std::move(row));
+    }
+    return Json().Add("zones", std::move(zones)).Set("voiceLanguageName", g.voiceLanguageName);
+}
+
+// The model the settings were read from or the template was made for.
+Json ModuleStateJson(const ModuleState& s)
+{
+    Json j = Json()
+                 .Set("modelName", s.modelName)
+                 .Set("QRL1", s.flags.QRL1)
+                 .Set("QRL1PE", s.flags.QRL1PE)
+                 .Set("QRL0E4", s.flags.QRL0E4)
+                 .Set("GModel", s.flags.GModel)
+                 .Set("fireAlarmChoice", s.fireAlarmChoice)
+                 .Set("loadedFromTemplate", s.loadedFromTemplate);
+    if (s.autoPanelMode)
+        j.Set("autoPanelMode", static_cast<unsigned>(*s.autoPanelMode));
+    return j;
+}
+
+// The model group by group. The written view leaves out what the write of all settings never sends (the
+// module state, the zone voice slots, what the module only reports), so that a read-back can be compared
+// with what was written.
+Json ModelJson(const ModuleConfig& c, ModelView view = ModelView::Everything)
+{
+    Json j = Json()
+                 .Add("users", UsersJson(c.Users()))
+                 .Add("reporting", ReportingJson(c.Reporting()))
+                 .Add("QRL2CR", ControlWordJson(c.ControlWord(), view))
+                 .Add("gsmModem", GsmJson(c.Gsm()))
+                 .Add("panelLink", PanelLinkJson(c.PanelLink()))
+                 .Add("names", NamesJson(c.Names()))
+                 .Add("inputs", InputsJson(c.Inputs()))
+                 .Add("outputs", OutputsJson(c.Outputs()))
+                 .Add("cloud", CloudJson(c.Cloud(), view))
+                 .Add("remoteServer", RemoteJson(c.Remote()));
+    if (view == ModelView::Everything)
+        j.Add("zoneVoice", ZoneVoiceJson(c.ZoneVoice())).Add("moduleState", ModuleStateJson(c.State()));
+    return j;
 }
 
 // ---- Loading ----
@@ -597,7 +726,7 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
         return ReportRefusal("write", *begun.refusal, err);
     if (!begun.Started())
         return Fail("write", "the module went away before the write", err);
-    const Json written = ModelJson(*config);
+    const Json written = ModelJson(*config, ModelView::Written);
     session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
     const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!runner.Completed())
@@ -610,7 +739,7 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     config->ApplyReadResults(false);
 
     std::vector<std::string> differences;
-    const Json readBack = ModelJson(*config);
+    const Json readBack = ModelJson(*config, ModelView::Written);
     Diff(&written, &readBack, "", differences);
     for (const std::string& line : differences)
         out << "read back differs: " << line << '\n';

@@ -4,7 +4,7 @@
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
 #include "settings/module_config.h"
-#include "sim/compressed_log_data.h"
+#include "sim/demo_module.h"
 #include "sim/module_simulator.h"
 
 #include <QCoreApplication>
@@ -68,9 +68,7 @@ ModuleSession::ModuleSession(const ModuleChoice& choice, const sim::SimulatorOpt
             options.product = choice.product;
         if (!choice.serial.empty())
             options.serial = choice.serial;
-        simulator_ = std::make_unique<sim::ModuleSimulator>(loop_->timers, options);
-        // The demo module carries a realistic stored history, not the tests' short one.
-        simulator_->SetCompressedLog(sim::DemoCompressedLog());
+        simulator_ = sim::MakeDemoModule(loop_->timers, options);
         bus->Plug(*simulator_);
         bus_ = std::move(bus);
     } else {

@@ -20,8 +20,8 @@ struct SimulatorOptions;
 
 namespace qrl::cli {
 
-// Where a sub-command finds its module: the built-in simulator (--demo[=PRODUCT]) or a USB module
-// (optionally the one with --serial S).
+// Where a sub-command finds its module: the demo module of the built-in simulator (--demo[=PRODUCT], the
+// same module qrl-loader --demo attaches) or a USB module (optionally the one with --serial S).
 struct ModuleChoice
 {
     bool demo = false;

@@ -73,6 +73,30 @@ std::string MakeTemplate(const std::string& fileName, const std::function<void(M
     return fileName;
 }
 
+// A template of records made by hand: the header for "QRL0 v9.99", then each record [L][code][L + 1 bytes].
+std::string MakeRecordTemplate(const std::string& fileName, const std::vector<tduomenys>& records)
+{
+    const std::string header = "L:QRL0 v9.99\tP:1";
+    tduomenys bytes{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    for (const tduomenys& record : records)
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    test::WriteFileText(fileName, BuildTemplateFile(bytes));
+    return fileName;
+}
+
+// The names of the top-level groups of a JSON listing, in order.
+std::vector<std::string> TopLevelGroups(const std::string& json)
+{
+    std::vector<std::string> groups;
+    const std::regex group("^  \"([^\"]+)\": .*");
+    std::smatch m;
+    for (const std::string& line : Lines(json))
+        if (std::regex_match(line, m, group))
+            groups.push_back(m[1]);
+    return groups;
+}
+
 class CliConfig : public ::testing::Test
 {
 protected:
@@ -122,6 +146,51 @@ TEST_F(CliConfig, DumpShowAndDiffTemplates)
                                    "outputs.controlNumbers.7.OutputMask: (none) -> 128",
                                }));
     EXPECT_EQ(RunCli({"config", "diff", a, a}).out, "The templates hold the same settings.\n");
+}
+
+// Every group of the configuration model is listed, and diff compares each of them: the users' words as the
+// notification tree shows them, the output controls the write sends, the zone voice slots and the module's
+// voice language.
+TEST_F(CliConfig, ShowListsAndDiffComparesEveryGroup)
+{
+    const std::string a = MakeTemplate(dir.File("a.mpf"), [](ModuleConfig&) {});
+    const std::string b = MakeTemplate(dir.File("b.mpf"), [](ModuleConfig& c) {
+        c.Users().Users[2] = {"37060012345", notify::DefaultWord | notify::ArmingSms | notify::PhoneIPhone, 0, {}};
+        SetOutputDuration(c.Outputs(), 0, 90);
+    });
+    const Result show = RunCli({"config", "show", a});
+    ASSERT_EQ(show.status, kExitOk) << show.err;
+    EXPECT_EQ(TopLevelGroups(show.out),
+              (std::vector<std::string>{"users", "reporting", "QRL2CR", "gsmModem", "panelLink", "names", "inputs",
+                                        "outputs", "cloud", "remoteServer", "zoneVoice", "moduleState"}));
+    for (const char* expected : {"\"loadedFromTemplate\": true", "\"voiceLanguageName\": \"\"",
+                                 "      [0, 0, 0, 0, 0, 0, 0, 0]", "\"durationSeconds\": 1", "\"eventIndex\": "})
+        EXPECT_NE(show.out.find(expected), std::string::npos) << expected;
+
+    const Result diff = RunCli({"config", "diff", a, b});
+    ASSERT_EQ(diff.status, kExitOk) << diff.err;
+    EXPECT_EQ(Lines(diff.out),
+              (std::vector<std::string>{
+                  "users.Users[2].Number: \"\" -> \"37060012345\"",
+                  "users.Users[2].NotificationWord: 0 -> 16581",
+                  "users.Users[2].Notifications: [] -> [\"ArmingSms\", \"CallOnAlarm\", \"AlarmSms\", \"TroubleSms\"]",
+                  "users.Users[2].PhoneType: \"Simple\" -> \"iPhone\"",
+                  "outputs.outputs[0].Duration: 1 -> 90",
+                  "outputs.outputs[0].controls.durationSeconds: 1 -> 90",
+              }));
+
+    // Templates never carry zone voice slots: hand-made records stand in for a module's answers.
+    const std::string bare = MakeRecordTemplate(dir.File("bare.mpf"), {});
+    tduomenys language{19, 0xA0, 0, 0, 7, 'E', 'n', 'g', 'l', 'i', 's', 'h'};
+    language.resize(2 + 20, 0);
+    const std::string voiced =
+        MakeRecordTemplate(dir.File("voiced.mpf"), {{8, 0x9D, 3, 1, 254, 0, 0, 0, 0, 0, 11}, language});
+    const Result voice = RunCli({"config", "diff", bare, voiced});
+    ASSERT_EQ(voice.status, kExitOk) << voice.err;
+    EXPECT_EQ(Lines(voice.out), (std::vector<std::string>{
+                                    "zoneVoice.zones[3]: [0, 0, 0, 0, 0, 0, 0, 0] -> [701, 954, 0, 0, 0, 0, 0, 711]",
+                                    "zoneVoice.voiceLanguageName: \"\" -> \"English\"",
+                                }));
 }
 
 TEST_F(CliConfig, RefusedTemplatesAndWrites)
@@ -206,6 +275,15 @@ TEST_F(CliConfig, ReadAndWriteTheDemoModule)
     const TemplateLoadResult loaded = LoadTemplateFile(read);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded.headerText, "L:QRL0E4 v9.99\tP:1");
+    // The demo module is the one qrl-loader --demo shows, set up by an installer, and the pages keep what it
+    // holds.
+    const Result shown = RunCli({"config", "show", read});
+    ASSERT_EQ(shown.status, kExitOk) << shown.err;
+    for (const char* expected :
+         {"\"apn\": \"internet.demo-telecom.example\"", "\"address\": \"alarm.receiver.example\"", "\"port\": \"7600\"",
+          "\"ownerName\": \"Anna Berg\"", "\"Number\": \"37061234567\"", "\"Front door\"", "\"Hallway PIR\"",
+          "\"Kitchen\"", "\"Garage\""})
+        EXPECT_NE(shown.out.find(expected), std::string::npos) << expected;
 
     const std::string ours = MakeTemplate(dir.File("ours.mpf"), [](ModuleConfig& c) {
         c.Users().Users[1].Number = "37060012345";

@@ -1,0 +1,71 @@
+#include "sim/demo_module.h"
+
+#include "sim/compressed_log_data.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+namespace qrl::sim {
+namespace {
+
+// Setting items, addressed as the module's read requests address them.
+constexpr std::uint8_t kReceiverAddress = 0x80;
+constexpr std::uint8_t kApn = 0x81;
+constexpr std::uint8_t kOwnerName = 0x89;
+constexpr std::uint8_t kUserNumber = 0x8B;
+constexpr std::uint8_t kItemName = 0x90;
+constexpr std::uint8_t kZoneNames = 1; // item name group of the zones
+
+// Offsets inside the payloads.
+constexpr std::size_t kUserNumberAt = 1; // after the user index
+constexpr std::size_t kItemNameAt = 2;   // after the group and the index
+
+tduomenys Ascii(std::string_view text)
+{
+    return tduomenys(text.begin(), text.end());
+}
+
+// UTF-16 big-endian, as the module keeps names.
+tduomenys Utf16(std::string_view asciiText, std::size_t at = 0)
+{
+    tduomenys bytes(at, 0);
+    for (const char c : asciiText) {
+        bytes.push_back(0);
+        bytes.push_back(static_cast<std::uint8_t>(c));
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorOptions options)
+{
+    auto module = std::make_unique<ModuleSimulator>(timers, std::move(options));
+    SettingsStore& settings = module->Settings();
+    settings.Set({kApn, 0, 0}, Ascii(kDemoApn));
+    settings.Set({kReceiverAddress, 0, 0}, Ascii(kDemoReceiver));
+    settings.Set({kOwnerName, 0, 0}, Utf16(kDemoOwnerName));
+
+    // The first user keeps the notifications the module starts with; only the number is new.
+    tduomenys user = *settings.Get({kUserNumber, 0, 0});
+    const std::string_view number = kDemoUserNumber;
+    std::copy(number.begin(), number.end(), user.begin() + kUserNumberAt);
+    settings.Set({kUserNumber, 0, 0}, user);
+
+    std::uint8_t zone = 0;
+    for (const char* name : kDemoZoneNames) {
+        tduomenys payload = Utf16(name, kItemNameAt);
+        payload[0] = kZoneNames;
+        payload[1] = zone;
+        settings.Set({kItemName, kZoneNames, zone}, payload);
+        ++zone;
+    }
+
+    // A realistic stored history rather than the tests' short one.
+    module->SetCompressedLog(DemoCompressedLog());
+    return module;
+}
+
+} // namespace qrl::sim
