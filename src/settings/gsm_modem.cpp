@@ -309,6 +309,13 @@ void SetApnPassword(GsmModemGroup& group, std::string_view text)
     group.password = Cut(text, kApnPasswordMaxLength);
 }
 
+void SetRadioTechnology(GsmModemGroup& group, RadioTechnology choice)
+{
+    if (choice == RadioTechnology::Only4G && !(group.model.gModel && group.model.only4GChoice))
+        return;
+    group.radioTechnology = choice;
+}
+
 void SetManual(GsmModemGroup& group, bool on)
 {
     group.manual = on;
@@ -348,6 +355,15 @@ std::optional<SimTypeLayout> SimTypeEffects(const GsmModemGroup& group)
         break;
     }
     return std::nullopt;
+}
+
+SimTypeLayout SimLayoutNow(const GsmModemGroup& group)
+{
+    if (EsimInEffect(group))
+        return SimTypeLayout{false, false, false, false, false};
+    SimTypeLayout shown;
+    shown.remoteServerStep = !group.model.qrl1Family;
+    return shown;
 }
 
 bool EsimInEffect(const GsmModemGroup& group)

@@ -185,6 +185,8 @@ void SetSimPin(GsmModemGroup& group, std::string_view text);
 void SetApn(GsmModemGroup& group, std::string_view text);
 void SetApnUserName(GsmModemGroup& group, std::string_view text);
 void SetApnPassword(GsmModemGroup& group, std::string_view text);
+// A radio access technology button; "4G" only where the model offers it (otherwise nothing changes).
+void SetRadioTechnology(GsmModemGroup& group, RadioTechnology choice);
 // Ticking or unticking "Manual" enables or disables the operator list.
 void SetManual(GsmModemGroup& group, bool on);
 // The user checks a row's radio button: that row alone is checked. An index out of range changes nothing.
@@ -210,6 +212,11 @@ struct SimTypeLayout
     bool operator==(const SimTypeLayout&) const = default;
 };
 std::optional<SimTypeLayout> SimTypeEffects(const GsmModemGroup& group);
+// What the pages show for the SIM type now: everything hidden above for "ESIM" on a QRL1-family module,
+// everything shown otherwise (the "Remote server" step still only outside the QRL1 family). Unlike the
+// effects of a choice this does not depend on the modules connected before: a QRL0 module after a QRL1
+// module with "ESIM" shows its APN group and SIM PIN row again.
+SimTypeLayout SimLayoutNow(const GsmModemGroup& group);
 // "ESIM" on a QRL1-family module: the module reports and sends SMS only through the cloud.
 bool EsimInEffect(const GsmModemGroup& group);
 

@@ -21,6 +21,7 @@ struct ModuleConfig::Route
 {
     std::uint8_t code;
     TQRL2::DuomenysArriveEvent TQRL2::*event;
+    SettingsGroup group; // the group its processor changes
     void (*process)(ModuleConfig& config, const tduomenys& payload);
 };
 
@@ -29,12 +30,14 @@ struct ModuleConfig::TextRoute
 {
     std::uint8_t code;
     TQRL2::StringArriveEvent TQRL2::*event;
+    SettingsGroup group;
     void (*process)(ModuleConfig& config, const AnsiString& text);
 };
 
 namespace {
 
 using C = ModuleConfig;
+using G = SettingsGroup;
 using P = const tduomenys&;
 using T = const AnsiString&;
 
@@ -48,12 +51,12 @@ void AfterUsers(C& c)
 const std::vector<ModuleConfig::TextRoute>& ModuleConfig::TextRoutes()
 {
     static const std::vector<TextRoute> routes{
-        {0x80, &TQRL2::OnConnectionString, [](C& c, T t) { ProcessConnectionString(c.reporting_, t); }},
-        {0x81, &TQRL2::OnAPN, [](C& c, T t) { ProcessAPN(c.gsm_, t); }},
-        {0x82, &TQRL2::OnUserName, [](C& c, T t) { ProcessUserName(c.gsm_, t); }},
-        {0x83, &TQRL2::OnPassword, [](C& c, T t) { ProcessPassword(c.gsm_, t); }},
-        {0x85, &TQRL2::OnConnectionString2, [](C& c, T t) { ProcessConnectionString2(c.reporting_, t); }},
-        {0x98, &TQRL2::OnSIMpin, [](C& c, T t) { ProcessSIMpin(c.gsm_, t); }},
+        {0x80, &TQRL2::OnConnectionString, G::Reporting, [](C& c, T t) { ProcessConnectionString(c.reporting_, t); }},
+        {0x81, &TQRL2::OnAPN, G::GsmModem, [](C& c, T t) { ProcessAPN(c.gsm_, t); }},
+        {0x82, &TQRL2::OnUserName, G::GsmModem, [](C& c, T t) { ProcessUserName(c.gsm_, t); }},
+        {0x83, &TQRL2::OnPassword, G::GsmModem, [](C& c, T t) { ProcessPassword(c.gsm_, t); }},
+        {0x85, &TQRL2::OnConnectionString2, G::Reporting, [](C& c, T t) { ProcessConnectionString2(c.reporting_, t); }},
+        {0x98, &TQRL2::OnSIMpin, G::GsmModem, [](C& c, T t) { ProcessSIMpin(c.gsm_, t); }},
     };
     return routes;
 }
@@ -63,76 +66,79 @@ const std::vector<ModuleConfig::TextRoute>& ModuleConfig::TextRoutes()
 const std::vector<ModuleConfig::Route>& ModuleConfig::Routes()
 {
     static const std::vector<Route> routes{
-        {0x84, &TQRL2::OnTCPCR, [](C& c, P p) { ProcessTCPCR(c.reporting_, p); }},
-        {0x87, &TQRL2::OnUSBPassword, [](C& c, P p) { ProcessUSBPassword(c.reporting_, p); }},
-        {0x88, &TQRL2::OnReserveAccount, [](C& c, P p) { ProcessReserveAccount(c.reporting_, p); }},
-        {0x89, &TQRL2::OnQRLOwnerName, [](C& c, P p) { ProcessQRLOwnerName(c.names_, p); }},
-        {0x8A, &TQRL2::OnQRL2CR, [](C& c, P p) { ProcessQRL2CR(c.reporting_.controlWord, p); }},
-        {0x8B, &TQRL2::OnPhoneNumber,
+        {0x84, &TQRL2::OnTCPCR, G::Reporting, [](C& c, P p) { ProcessTCPCR(c.reporting_, p); }},
+        {0x87, &TQRL2::OnUSBPassword, G::Reporting, [](C& c, P p) { ProcessUSBPassword(c.reporting_, p); }},
+        {0x88, &TQRL2::OnReserveAccount, G::Reporting, [](C& c, P p) { ProcessReserveAccount(c.reporting_, p); }},
+        {0x89, &TQRL2::OnQRLOwnerName, G::Names, [](C& c, P p) { ProcessQRLOwnerName(c.names_, p); }},
+        {0x8A, &TQRL2::OnQRL2CR, G::ControlWord, [](C& c, P p) { ProcessQRL2CR(c.reporting_.controlWord, p); }},
+        {0x8B, &TQRL2::OnPhoneNumber, G::Users,
          [](C& c, P p) {
              ProcessPhoneNumber(c.users_, p);
              AfterUsers(c);
          }},
-        {0x8C, &TQRL2::OnSMSPSTNCR,
+        {0x8C, &TQRL2::OnSMSPSTNCR, G::Users,
          [](C& c, P p) {
              ProcessSMSPSTNCR(c.users_, p);
              AfterUsers(c);
          }},
-        {0x8F, &TQRL2::OnInputSetting, [](C& c, P p) { ProcessInputSetting(c.inputs_, p); }},
-        {0x90, &TQRL2::OnItemName,
+        {0x8F, &TQRL2::OnInputSetting, G::Inputs, [](C& c, P p) { ProcessInputSetting(c.inputs_, p); }},
+        {0x90, &TQRL2::OnItemName, G::Names,
          [](C& c, P p) {
              if (!ProcessItemName(c.names_, p))
                  return;
              // The last name of a read: the zone voice rows show the zones' new names with their texts.
              RefreshZoneVoiceTexts(c.zoneVoice_);
-             if (c.NamesRefreshed)
-                 c.NamesRefreshed();
+             c.Notify(G::ZoneVoice);
          }},
-        {0x91, &TQRL2::OnPGMPhoneNumber, [](C& c, P p) { ProcessPGMPhoneNumber(c.outputs_, p); }},
-        {0x92, &TQRL2::OnOutputSetting, [](C& c, P p) { ProcessOutputSetting(c.outputs_, p); }},
-        {0x93, &TQRL2::OnInputSMSText, [](C& c, P p) { ProcessInputSMSText(c.inputs_, p); }},
-        {0x94, &TQRL2::OnAccessPIN,
+        {0x91, &TQRL2::OnPGMPhoneNumber, G::Outputs, [](C& c, P p) { ProcessPGMPhoneNumber(c.outputs_, p); }},
+        {0x92, &TQRL2::OnOutputSetting, G::Outputs, [](C& c, P p) { ProcessOutputSetting(c.outputs_, p); }},
+        {0x93, &TQRL2::OnInputSMSText, G::Inputs, [](C& c, P p) { ProcessInputSMSText(c.inputs_, p); }},
+        {0x94, &TQRL2::OnAccessPIN, G::Users,
          [](C& c, P p) {
              ProcessAccessPIN(c.users_, p);
              AfterUsers(c);
          }},
-        {0x97, &TQRL2::OnModemData, [](C& c, P p) { ProcessModemData(c.gsm_, p); }},
-        {0x99, &TQRL2::OnHeartBeatEventId, [](C& c, P p) { ProcessHeartBeatEventId(c.reporting_, p); }},
-        {0x9B, &TQRL2::OnRecallPatrolSetup, [](C& c, P p) { ProcessRecallPatrolSetup(c.reporting_, p); }},
-        {0x9C, &TQRL2::OnAES128Key, [](C& c, P p) { ProcessAES128Key(c.reporting_, p); }},
-        {0x9D, &TQRL2::OnZoneVoiceIndex, [](C& c, P p) { ProcessZoneVoiceIndex(c.zoneVoice_, p); }},
-        {0x9E, &TQRL2::OnPSTNKissOff, [](C& c, P p) { ProcessPSTNKissOff(c.reporting_, p); }},
-        {0x9F, &TQRL2::OnAlarmSettings, [](C& c, P p) { ProcessAlarmSettings(c.cloud_, p); }},
-        {0xA0, &TQRL2::OnVoiceLanguageName, [](C& c, P p) { ProcessVoiceLanguageName(c.zoneVoice_, p); }},
-        {0xA2, &TQRL2::OnMagellanPCPassword, [](C& c, P p) { ProcessMagellanPCPassword(c.panelLink_, p); }},
-        {0xA5, &TQRL2::OnDSCUsedUsers, [](C& c, P p) { ProcessDSCUsedUsers(c.names_, p); }},
-        {0xA7, &TQRL2::OnSysBI, [](C& c, P p) { ProcessSysBI(c.cloud_, p); }},
-        {0xA8, &TQRL2::OnDSCUsedModules, [](C& c, P p) { ProcessDSCUsedModules(c.names_, p); }},
-        {0xA9, &TQRL2::OnDSCUsedZones, [](C& c, P p) { ProcessDSCUsedZones(c.names_, p); }},
-        {0xAA, &TQRL2::OnTCPUser, [](C& c, P p) { ProcessTCPUser(c.cloud_, p); }},
+        {0x97, &TQRL2::OnModemData, G::GsmModem, [](C& c, P p) { ProcessModemData(c.gsm_, p); }},
+        {0x99, &TQRL2::OnHeartBeatEventId, G::Reporting, [](C& c, P p) { ProcessHeartBeatEventId(c.reporting_, p); }},
+        {0x9B, &TQRL2::OnRecallPatrolSetup, G::Reporting, [](C& c, P p) { ProcessRecallPatrolSetup(c.reporting_, p); }},
+        {0x9C, &TQRL2::OnAES128Key, G::Reporting, [](C& c, P p) { ProcessAES128Key(c.reporting_, p); }},
+        {0x9D, &TQRL2::OnZoneVoiceIndex, G::ZoneVoice, [](C& c, P p) { ProcessZoneVoiceIndex(c.zoneVoice_, p); }},
+        {0x9E, &TQRL2::OnPSTNKissOff, G::Reporting, [](C& c, P p) { ProcessPSTNKissOff(c.reporting_, p); }},
+        {0x9F, &TQRL2::OnAlarmSettings, G::Cloud, [](C& c, P p) { ProcessAlarmSettings(c.cloud_, p); }},
+        {0xA0, &TQRL2::OnVoiceLanguageName, G::ZoneVoice, [](C& c, P p) { ProcessVoiceLanguageName(c.zoneVoice_, p); }},
+        {0xA2, &TQRL2::OnMagellanPCPassword, G::PanelLink, [](C& c, P p) { ProcessMagellanPCPassword(c.panelLink_, p); }},
+        {0xA5, &TQRL2::OnDSCUsedUsers, G::Names, [](C& c, P p) { ProcessDSCUsedUsers(c.names_, p); }},
+        {0xA7, &TQRL2::OnSysBI, G::Cloud, [](C& c, P p) { ProcessSysBI(c.cloud_, p); }},
+        {0xA8, &TQRL2::OnDSCUsedModules, G::Names, [](C& c, P p) { ProcessDSCUsedModules(c.names_, p); }},
+        {0xA9, &TQRL2::OnDSCUsedZones, G::Names, [](C& c, P p) { ProcessDSCUsedZones(c.names_, p); }},
+        {0xAA, &TQRL2::OnTCPUser, G::Cloud, [](C& c, P p) { ProcessTCPUser(c.cloud_, p); }},
         // The refresh object runs the page's processors and, while it scans, moves its steps on.
-        {0x45, &TQRL2::OnNetworkNames, [](C& c, P p) { c.refresh_->OnNetworkNames(p); }},
-        {0xAB, &TQRL2::OnSelectedNetwork, [](C& c, P p) { c.refresh_->OnSelectedNetwork(p); }},
-        {0xAC, &TQRL2::OnUnicodePhrase, [](C& c, P p) { ProcessUnicodePhrase(c.names_, p); }},
-        {0xAD, &TQRL2::OnDSCUsedPgms, [](C& c, P p) { ProcessDSCUsedPgms(c.names_, p); }},
-        {0xAE, &TQRL2::OnDSCUsedPartitions, [](C& c, P p) { ProcessDSCUsedPartitions(c.names_, p); }},
-        {0xAF, &TQRL2::OnCustomCIDSMS,
+        {0x45, &TQRL2::OnNetworkNames, G::Operators, [](C& c, P p) { c.refresh_->OnNetworkNames(p); }},
+        {0xAB, &TQRL2::OnSelectedNetwork, G::Operators, [](C& c, P p) { c.refresh_->OnSelectedNetwork(p); }},
+        {0xAC, &TQRL2::OnUnicodePhrase, G::Names, [](C& c, P p) { ProcessUnicodePhrase(c.names_, p); }},
+        {0xAD, &TQRL2::OnDSCUsedPgms, G::Names, [](C& c, P p) { ProcessDSCUsedPgms(c.names_, p); }},
+        {0xAE, &TQRL2::OnDSCUsedPartitions, G::Names, [](C& c, P p) { ProcessDSCUsedPartitions(c.names_, p); }},
+        {0xAF, &TQRL2::OnCustomCIDSMS, G::Users,
          [](C& c, P p) {
              ProcessCustomCIDSMS(c.users_, p);
              AfterUsers(c);
          }},
-        {0xB0, &TQRL2::OnCustomCIDSMSPhoneNumberCR,
+        {0xB0, &TQRL2::OnCustomCIDSMSPhoneNumberCR, G::Users,
          [](C& c, P p) {
              ProcessCustomCIDSMSPhoneNumberCR(c.users_, c.catalogues_.customSms, p);
              AfterUsers(c);
          }},
-        {0xB1, &TQRL2::OnAutoMode, [](C& c, P p) { ProcessAutoMode(c.state_, p); }},
-        {0xB2, &TQRL2::OnSerialConfiguration, [](C& c, P p) { ProcessSerialConfiguration(c.panelLink_, p); }},
-        {0xB3, &TQRL2::OnSerialBaudrate, [](C& c, P p) { ProcessSerialBaudrate(c.panelLink_, p); }},
-        {0xB4, &TQRL2::OnRemoteSettings, [](C& c, P p) { ProcessRemoteSettings(c.remote_, p); }},
-        {0xB5, &TQRL2::OnRemoteConnectionString, [](C& c, P p) { ProcessRemoteConnectionString(c.remote_, p); }},
-        {0xB6, &TQRL2::OnRemoteEncryptionKey, [](C& c, P p) { ProcessRemoteEncryptionKey(c.remote_, p); }},
-        {0xB8, &TQRL2::OnModuleCr2, [](C& c, P p) { ProcessModuleCr2(c.gsm_, p); }},
+        {0xB1, &TQRL2::OnAutoMode, G::ModuleState, [](C& c, P p) { ProcessAutoMode(c.state_, p); }},
+        {0xB2, &TQRL2::OnSerialConfiguration, G::PanelLink, [](C& c, P p) { ProcessSerialConfiguration(c.panelLink_, p); }},
+        {0xB3, &TQRL2::OnSerialBaudrate, G::PanelLink, [](C& c, P p) { ProcessSerialBaudrate(c.panelLink_, p); }},
+        {0xB4, &TQRL2::OnRemoteSettings, G::Remote, [](C& c, P p) { ProcessRemoteSettings(c.remote_, p); }},
+        {0xB5, &TQRL2::OnRemoteConnectionString, G::Remote, [](C& c, P p) { ProcessRemoteConnectionString(c.remote_, p); }},
+        {0xB6, &TQRL2::OnRemoteEncryptionKey, G::Remote, [](C& c, P p) { ProcessRemoteEncryptionKey(c.remote_, p); }},
+        {0xB8, &TQRL2::OnModuleCr2, G::GsmModem, 
+         [](C& c, P p) {
+             ProcessModuleCr2(c.gsm_, p);
+             c.SimTypeApplied();
+         }},
     };
     return routes;
 }
@@ -159,13 +165,13 @@ void ModuleConfig::Attach(TQRL2& link, TimerService& timers, OperatorRefresh::Pr
     for (const Route& route : Routes()) {
         link.*route.event = [this, &route](const tduomenys& payload) {
             route.process(*this, payload);
-            Processed(route.code);
+            Processed(route.code, route.group);
         };
     }
     for (const TextRoute& route : TextRoutes()) {
         link.*route.event = [this, &route](const AnsiString& text) {
             route.process(*this, text);
-            Processed(route.code);
+            Processed(route.code, route.group);
         };
     }
     link.OnConnect = [this] { Connected(); };
@@ -186,19 +192,45 @@ void ModuleConfig::Detach()
     refresh_.reset();
 }
 
-void ModuleConfig::Processed(std::uint8_t code)
+void ModuleConfig::Processed(std::uint8_t code, SettingsGroup group)
 {
+    Notify(group);
     if (ResponseProcessed)
         ResponseProcessed(code);
+}
+
+void ModuleConfig::Notify(SettingsGroup group)
+{
+    if (GroupChanged)
+        GroupChanged(group);
+}
+
+void ModuleConfig::NotifyLayout()
+{
+    if (LayoutChanged)
+        LayoutChanged();
+}
+
+void ModuleConfig::NotifyChanged(SettingsGroup group)
+{
+    Notify(group);
+}
+
+void ModuleConfig::NotifyAllChanged()
+{
+    for (int g = 0; g < kSettingsGroupCount; ++g)
+        Notify(static_cast<SettingsGroup>(g));
+    NotifyLayout();
 }
 
 void ModuleConfig::Connected()
 {
     TQRL2* link = link_;
     ModuleConnected(state_, link->ProductName(), link->SerialNumber());
-    SetUpModel(link->ProductName(), false, [link](int minVersion, const std::string& minVariant) {
-        return link->IsSupported(minVersion, minVariant);
-    });
+    SetUpModel(
+        link->ProductName(), false,
+        [link](int minVersion, const std::string& minVariant) { return link->IsSupported(minVersion, minVariant); },
+        FirmwareId{link->FirmwareVersion(), link->FirmwareVariant()});
     if (AfterConnect)
         AfterConnect();
 }
@@ -208,13 +240,17 @@ void ModuleConfig::Disconnected()
     ModuleDisconnected(state_, reporting_);
     link_->CommandTable().SetRecallPatrolEnabled(false);
     ForgetVoiceLanguageName(zoneVoice_);
+    Notify(SettingsGroup::ModuleState);
+    Notify(SettingsGroup::ZoneVoice);
     if (AfterDisconnect)
         AfterDisconnect();
 }
 
-void ModuleConfig::SetUpModel(std::string_view product, bool fromTemplate, const IsSupportedFn& isSupported)
+void ModuleConfig::SetUpModel(std::string_view product, bool fromTemplate, const IsSupportedFn& isSupported,
+                              const FirmwareId& firmware)
 {
     ApplyModuleModel(state_, reporting_, product, fromTemplate, isSupported, phrases_);
+    state_.firmware = firmware;
     if (link_)
         link_->CommandTable().SetPGMPhoneNumberCount(state_.layout.extendedControlNumbers);
 
@@ -227,6 +263,13 @@ void ModuleConfig::SetUpModel(std::string_view product, bool fromTemplate, const
     traits.gModel = state_.flags.GModel;
     traits.only4GChoice = state_.layout.radioTechnology == RadioTechnologyChoices::ThreeChoices;
     SetGsmModel(gsm_, traits);
+    // The model decides whether "ESIM" takes anything away.
+    RebuildInputModeLists(inputs_, InputsContextNow());
+    if (state_.layout.loadVoicePhrases)
+        ReloadVoicePhrases();
+    Notify(SettingsGroup::ModuleState);
+    Notify(SettingsGroup::Outputs);
+    NotifyLayout();
 }
 
 CommandList ModuleConfig::ApplyReadResults(bool fromTemplate)
@@ -237,6 +280,7 @@ CommandList ModuleConfig::ApplyReadResults(bool fromTemplate)
     RefreshOutputs(outputs_);
     CommandList after;
     ComposeAfterReadCommands(reporting_.controlWord.moduleType, after);
+    NotifyAllChanged();
     return after;
 }
 
@@ -245,6 +289,19 @@ void ModuleConfig::AnnounceRecallPatrol()
     reporting_.recallPatrolShown = true;
     if (link_)
         link_->CommandTable().SetRecallPatrolEnabled(true);
+    Notify(SettingsGroup::Reporting);
+}
+
+void ModuleConfig::AnnounceFireAlarm()
+{
+    OfferFireAlarm(state_);
+    Notify(SettingsGroup::ModuleState);
+}
+
+void ModuleConfig::AutoModeReported(std::uint8_t mode)
+{
+    ProcessAutoMode(state_, {mode});
+    Notify(SettingsGroup::ModuleState);
 }
 
 void ModuleConfig::ModemTraffic(std::string_view line)
@@ -255,6 +312,66 @@ void ModuleConfig::ModemTraffic(std::string_view line)
 void ModuleConfig::StoreFocusedUser()
 {
     tree_.StoreTreeIntoUser(users_, tree_.FocusedUser());
+}
+
+// ---- Choices that change other groups ----
+
+bool ModuleConfig::ChooseModuleType(ModuleType type, bool bulkReadRunning, const std::function<bool()>& confirm)
+{
+    const ModuleType before = reporting_.controlWord.moduleType;
+    if (!qrl::ChooseModuleType(state_, reporting_.controlWord, type, bulkReadRunning, confirm))
+        return false;
+    if (reporting_.controlWord.moduleType == before)
+        return true;
+    // The lists of the new type start from their first entries; a read or template load that follows
+    // loads the stored values again.
+    ResetInputChoices(inputs_, InputsContextNow());
+    RebuildOutputFunctionLists(outputs_);
+    Notify(SettingsGroup::ControlWord);
+    Notify(SettingsGroup::ModuleState);
+    Notify(SettingsGroup::Inputs);
+    Notify(SettingsGroup::Outputs);
+    NotifyLayout();
+    return true;
+}
+
+void ModuleConfig::ChooseSimType(SimType type)
+{
+    gsm_.simType = type;
+    SimTypeApplied();
+    Notify(SettingsGroup::GsmModem);
+}
+
+void ModuleConfig::SimTypeApplied()
+{
+    RebuildInputModeLists(inputs_, InputsContextNow());
+    Notify(SettingsGroup::Inputs);
+    NotifyLayout();
+}
+
+void ModuleConfig::ChooseUseSimPin(bool on)
+{
+    reporting_.controlWord.useSimPin = on;
+    Notify(SettingsGroup::ControlWord);
+}
+
+void ModuleConfig::LanguageChanged()
+{
+    TranslateCidDescriptions(catalogues_.cidDescriptions, phrases_);
+    RebuildInputModeLists(inputs_, InputsContextNow());
+    ReloadVoicePhrases();
+    Notify(SettingsGroup::Inputs);
+    NotifyLayout();
+}
+
+void ModuleConfig::ReloadVoicePhrases()
+{
+    if (!LoadVoicePhrases)
+        return;
+    if (std::optional<std::vector<VoicePhrase>> list = LoadVoicePhrases(state_.firmware)) {
+        SetVoicePhraseList(zoneVoice_, std::move(*list));
+        Notify(SettingsGroup::ZoneVoice);
+    }
 }
 
 InputsContext ModuleConfig::InputsContextNow() const

@@ -5,10 +5,12 @@
 // event goes to its group's processor, so a bulk read fills every group, and so does a template replay
 // (records handed to TQRL2::ParseReport). It also does what the model needs at connect and disconnect.
 //
-// The groups keep every protocol rule; this class only routes payloads and ties groups together where one
-// group's response changes what another shows (the notification tree after a users' response, the zone
-// voice texts after the last item name). The GUI pages and the command-line tool read and edit the groups
-// through the accessors.
+// The groups keep every protocol rule; this class routes payloads, names the settings group each response
+// changed, and ties groups together where one group's value changes what another holds or shows: the
+// notification tree after a users' response, the zone voice texts after the last item name, and the
+// choices of module type, SIM type and language, which apply every rule they impose on other groups here,
+// so that no window has to know them. The GUI pages and the command-line tool read the groups through the
+// accessors and change them through the groups' setters (then NotifyChanged) or the choices below.
 //
 // Events this class leaves alone: OnConnectionString3 (its row is never read), OnState (the status
 // display), OnUsart (the GPRS log, which passes each line on to ModemTraffic), the live log events OnLog
@@ -27,6 +29,7 @@
 #include "settings/outputs.h"
 #include "settings/panel_link.h"
 #include "settings/reporting.h"
+#include "settings/settings_group.h"
 #include "settings/users.h"
 #include "settings/users_tree.h"
 #include "settings/zone_voice.h"
@@ -37,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,10 +76,20 @@ public:
     // goes on from there).
     std::function<void()> AfterConnect;
     std::function<void()> AfterDisconnect;
-    // Raised after every response the model processed, with its response code, so a page can redraw.
+    // Raised after every response the model processed, with its response code (the read's own progress).
     std::function<void(std::uint8_t code)> ResponseProcessed;
-    // The last item name of a bulk read arrived: the name lists are redrawn.
-    std::function<void()> NamesRefreshed;
+
+    // ---- Notifications: unassigned ones are not raised
+
+    // A settings group changed: by a response, a choice, a default, or a page's setter (NotifyChanged).
+    std::function<void(SettingsGroup group)> GroupChanged;
+    // What the pages show changed: the model was set up, the module type, the SIM type or the language
+    // changed, or a read or template was applied. Pages and steps are shown or hidden again.
+    std::function<void()> LayoutChanged;
+    // A page changed a group through its setters.
+    void NotifyChanged(SettingsGroup group);
+    // Every group, then the layout: after a read, a template load or a reset.
+    void NotifyAllChanged();
     // Rows the modem-response parser adds to the live log window ("MFOTA").
     ModemLogRowSink AddModemLogRow;
 
@@ -85,7 +99,9 @@ public:
     // template header names a model (fromTemplate; an empty isSupported counts every feature as
     // supported). Sets the model flags and layout, the inputs' and outputs' model, the GSM page's radio
     // choices and, while attached, the length of the link's output-control number list.
-    void SetUpModel(std::string_view product, bool fromTemplate, const IsSupportedFn& isSupported);
+    // firmware is the module's (or the template's) version, for the voice phrase file.
+    void SetUpModel(std::string_view product, bool fromTemplate, const IsSupportedFn& isSupported,
+                    const FirmwareId& firmware = {});
 
     // After a completed bulk read or template load: applies the module type the control word holds and
     // loads the input and output controls from what was read. Returns the commands the session sends about
@@ -96,6 +112,11 @@ public:
     // setting from now until the module disconnects.
     void AnnounceRecallPatrol();
 
+    // The live log announced the "Fire Alarm" module type: it is offered from now on.
+    void AnnounceFireAlarm();
+    // The live log reported the panel mode a module of type "Auto" chose, as 0xB1 does.
+    void AutoModeReported(std::uint8_t mode);
+
     // One line of the modem's traffic (the text of a USART report): updates the operator texts of the
     // status bar and may add an "MFOTA" row through AddModemLogRow.
     void ModemTraffic(std::string_view line);
@@ -103,6 +124,25 @@ public:
     // Before the users are composed for a write or a template: the checks shown for the focused user are
     // stored into that user.
     void StoreFocusedUser();
+
+    // ---- Choices that change other groups
+
+    // A module type chosen on the main screen (see ChooseModuleType of module_state.h for the
+    // confirmation). A new type rebuilds the inputs' and outputs' lists: every input goes back to "Not
+    // Used" and its first event, every output to its first function. Returns whether the type was taken.
+    bool ChooseModuleType(ModuleType type, bool bulkReadRunning, const std::function<bool()>& confirm);
+    // A SIM type chosen on the GSM modem page (also applied when the module reports its control word 2):
+    // the inputs' mode lists are rebuilt, so "ESIM" on a QRL1-family module takes "Send SMS" away.
+    void ChooseSimType(SimType type);
+    // "Use SIM PIN".
+    void ChooseUseSimPin(bool on);
+    // The language changed (the phrase lookup now gives the new texts): the CID descriptions are
+    // translated again, the voice phrase list is reloaded for the module's firmware and the input lists
+    // are rebuilt.
+    void LanguageChanged();
+    // Loads the voice phrase list of the current language for a firmware; nullopt keeps the old list.
+    // Unassigned: the list is never loaded.
+    std::function<std::optional<std::vector<VoicePhrase>>(const FirmwareId& firmware)> LoadVoicePhrases;
 
     // ---- Derived views for the pages
 
@@ -147,6 +187,7 @@ public:
     const IoModel& Io() const { return io_; }
     // The operator list refresh; null while detached.
     OperatorRefresh* Refresh() { return refresh_.get(); }
+    const OperatorRefresh* Refresh() const { return refresh_.get(); }
 
     ConfigCatalogues& Catalogues() { return catalogues_; }
     const ConfigCatalogues& Catalogues() const { return catalogues_; }
@@ -160,7 +201,11 @@ private:
 
     void Connected();
     void Disconnected();
-    void Processed(std::uint8_t code);
+    void Processed(std::uint8_t code, SettingsGroup group);
+    void SimTypeApplied();
+    void ReloadVoicePhrases();
+    void Notify(SettingsGroup group);
+    void NotifyLayout();
 
     ConfigCatalogues catalogues_;
     PhraseLookup phrases_;

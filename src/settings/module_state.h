@@ -92,6 +92,14 @@ struct ModelLayout
     bool operator==(const ModelLayout&) const = default;
 };
 
+// The firmware of the module (or template) a model was set up for: version number and variant letters.
+struct FirmwareId
+{
+    int version = 0;
+    AnsiString variant;
+    bool operator==(const FirmwareId&) const = default;
+};
+
 // Firmware feature check of the link (TQRL2::IsSupported).
 using IsSupportedFn = std::function<bool(int minVersion, const std::string& minVariant)>;
 
@@ -133,6 +141,7 @@ struct ModuleState
     bool fireAlarmChoice = false; // the "Fire Alarm" type is offered
     ModelLayout layout;
     ModuleTypeLayout typeLayout;
+    FirmwareId firmware; // of the model set up last
     // The panel mode a module of type "Auto" has settled on (0xB1 or its live log record): 1 COMMUNICATOR,
     // 2 DSC, 3 PARADOX, 4 NORVANTA; none until the module has reported one.
     std::optional<std::uint8_t> autoPanelMode;

@@ -17,6 +17,7 @@ WideString RefreshRefusalText(RefreshRefusal refusal, std::u16string_view pageTi
         break;
     case RefreshRefusal::None:
     case RefreshRefusal::NoModule:
+    case RefreshRefusal::Busy:
         return {};
     }
     const WideString text = phrases ? phrases(number) : WideString();

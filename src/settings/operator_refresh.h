@@ -27,10 +27,11 @@ enum class RefreshRefusal : std::uint8_t
     NoModule,      // no module open: nothing happens
     ModemNotSetUp, // the "Setted Up" lamp is off: phrase 160
     NotRegistered, // the "GSM Attached" lamp is off: phrase 161
+    Busy,          // another long operation of the session runs: nothing happens
 };
 
-// The error box text of a refusal: the phrase, then " (", the page's title and ")". Empty for None and
-// NoModule, which show nothing.
+// The error box text of a refusal: the phrase, then " (", the page's title and ")". Empty for None,
+// NoModule and Busy, which show nothing.
 WideString RefreshRefusalText(RefreshRefusal refusal, std::u16string_view pageTitle, const PhraseLookup& phrases);
 
 class OperatorRefresh

@@ -105,6 +105,7 @@ void SetAllDefaults(ModuleConfig& config, bool settingsLocked)
     SetRemoteDefaults(config.Remote());
     SetInputDefaults(config.Inputs(), config.InputsContextNow());
     SetOutputDefaults(config.Outputs());
+    config.NotifyAllChanged();
 }
 
 ResetRunner::ResetRunner(ModuleConfig& config, TQRL2& link, TimerService& timers)
@@ -136,6 +137,7 @@ void ResetRunner::WaitOver()
         if (kind_ == ResetKind::FactoryDefault) {
             SetDefaultPhrases(config_.Names(), config_.Phrases());
             SetDefaultNames(config_.Names(), config_.Phrases());
+            config_.NotifyChanged(SettingsGroup::Names);
             if (link_.Connected())
                 link_.StartReadAll();
         }
@@ -187,9 +189,12 @@ namespace {
 void SetUpTemplateModel(ModuleConfig& config, const TemplateModel& model)
 {
     const int version = model.firmwareVersion;
-    config.SetUpModel(model.modelWord, /*fromTemplate=*/true, [version](int minVersion, const std::string& variant) {
-        return PassesFirmwareGate(minVersion, variant, version, std::string());
-    });
+    config.SetUpModel(
+        model.modelWord, /*fromTemplate=*/true,
+        [version](int minVersion, const std::string& variant) {
+            return PassesFirmwareGate(minVersion, variant, version, std::string());
+        },
+        FirmwareId{version, {}});
 }
 
 } // namespace

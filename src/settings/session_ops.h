@@ -64,9 +64,10 @@ struct WriteAllStart
 {
     std::optional<WriteAllRefusal> refusal; // set: nothing was sent
     bool noModule = false;                  // no module open: nothing was sent
+    bool busy = false;                      // another long operation runs: nothing was sent
     CommandList commands;                   // what was queued
 
-    bool Started() const { return !refusal && !noModule; }
+    bool Started() const { return !refusal && !noModule && !busy; }
 };
 // Stores the focused user's tree, checks and composes the write, puts the panel link's lists to what is
 // written, queues the commands on the runner (read-back on) and closes the cloud record's write.

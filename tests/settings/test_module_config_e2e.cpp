@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -186,7 +187,12 @@ protected:
             sim.Settings().Set({seed.code, seed.group, seed.index}, seed.payload);
         sim.SetOperators({{1, "Alpha", "24601", 5, 7}, {2, "Beta", "24602", 20, 2}});
         config.Attach(link, clock);
-        config.ResponseProcessed = [this](std::uint8_t code) { processed.push_back(code); };
+        // Each response names its group before it is counted as processed.
+        config.GroupChanged = [this](SettingsGroup group) { lastGroup = group; };
+        config.ResponseProcessed = [this](std::uint8_t code) {
+            processed.push_back(code);
+            groupOf[code].insert(lastGroup);
+        };
     }
 
     // Connects, lets the modem scan for operators, announces recall patrol as the live log would, reads
@@ -214,6 +220,8 @@ protected:
     TQRL2 link;
     ModuleConfig config;
     std::vector<std::uint8_t> processed;
+    SettingsGroup lastGroup = SettingsGroup::ModuleState;
+    std::map<std::uint8_t, std::set<SettingsGroup>> groupOf;
     std::size_t answersBefore = 0;
     CommandList afterRead;
 };
@@ -234,6 +242,19 @@ TEST_P(ModuleConfigRead, FillsEveryGroupWithTheModulesValues)
     EXPECT_EQ(processed.size(), answers);
     EXPECT_EQ(std::set<std::uint8_t>(processed.begin(), processed.end()), answeredCodes);
     EXPECT_TRUE(answeredCodes.count(0x9B)) << "recall patrol is read once announced";
+
+    // Every response tells the pages which group it changed.
+    const std::pair<std::uint8_t, SettingsGroup> routes[] = {
+        {0x80, SettingsGroup::Reporting},   {0x81, SettingsGroup::GsmModem},  {0x89, SettingsGroup::Names},
+        {0x8A, SettingsGroup::ControlWord}, {0x8B, SettingsGroup::Users},     {0x8F, SettingsGroup::Inputs},
+        {0x91, SettingsGroup::Outputs},     {0x92, SettingsGroup::Outputs},   {0x9F, SettingsGroup::Cloud},
+        {0xA2, SettingsGroup::PanelLink},   {0x45, SettingsGroup::Operators}, {0xB4, SettingsGroup::Remote},
+        {0xB8, SettingsGroup::GsmModem},    {0xAC, SettingsGroup::Names},
+    };
+    for (const auto& [code, group] : routes) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(code));
+        EXPECT_EQ(groupOf[code], std::set<SettingsGroup>{group});
+    }
 
     const ReportingGroup& reporting = config.Reporting();
     EXPECT_EQ(reporting.channels[0].address, "10.0.0.7");
