@@ -1,6 +1,8 @@
 #include "settings/session_flow.h"
 
 #include "link/commands.h"
+#include "util/codecs.h"
+#include "util/file_io.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,6 +26,67 @@ StartupSettings ReadStartupSettings(const IniReader& read)
 bool IsTestingNumber(std::string_view number)
 {
     return number.size() == kTestingNumberLength;
+}
+
+namespace {
+
+std::string TestingNumberKey(int slot)
+{
+    return "PhoneNumber" + std::to_string(slot + 1);
+}
+
+} // namespace
+
+std::vector<AnsiString> LoadTestingNumbers(const IniReader& read)
+{
+    std::vector<AnsiString> numbers;
+    for (int slot = 0; slot < kTestingNumberSlots; ++slot) {
+        AnsiString number = read(TestingNumberKey(slot), "");
+        if (IsTestingNumber(number))
+            numbers.push_back(std::move(number));
+    }
+    return numbers;
+}
+
+void SaveTestingNumbers(const std::vector<AnsiString>& numbers, const IniWriter& write)
+{
+    for (int slot = 0; slot < kTestingNumberSlots && slot < static_cast<int>(numbers.size()); ++slot)
+        if (IsTestingNumber(numbers[static_cast<std::size_t>(slot)]))
+            write(TestingNumberKey(slot), numbers[static_cast<std::size_t>(slot)]);
+}
+
+bool AddTestingNumber(std::vector<AnsiString>& numbers, std::string_view typed)
+{
+    const AnsiString number = CutTrim(typed, static_cast<int>(typed.size()));
+    if (!IsTestingNumber(number) || DigitsOnly(number) != number)
+        return false;
+    std::erase(numbers, number);
+    numbers.insert(numbers.begin(), number);
+    if (numbers.size() > static_cast<std::size_t>(kTestingNumberSlots))
+        numbers.resize(kTestingNumberSlots);
+    return true;
+}
+
+WideString PhraseLengthReport(OperatingMode mode, const std::vector<TCustomCIDSMS>& entries,
+                              const std::vector<PhraseLanguage>& languages)
+{
+    if (!IsServiceMode(mode) || languages.empty())
+        return {};
+    return CheckCustomSmsPhraseLengths(entries, languages);
+}
+
+std::vector<AnsiString> LoadDebugSmsCommands(const std::filesystem::path& file, int rows)
+{
+    std::vector<AnsiString> lines;
+    const std::optional<std::string> text = ReadFileBytes(file.string());
+    if (!text)
+        return lines;
+    for (std::string_view line : SplitLineViews(*text)) {
+        if (static_cast<int>(lines.size()) >= rows)
+            break;
+        lines.emplace_back(line);
+    }
+    return lines;
 }
 
 tduomenys ClockBytesOf(const std::tm& local)

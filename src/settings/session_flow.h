@@ -7,17 +7,20 @@
 // on Qt's event loop and the tests on a virtual clock.
 #include "link/qrl2.h"
 #include "link/timer_service.h"
+#include "settings/catalogues.h"
 #include "settings/module_state.h"
 #include "util/bytes.h"
 
 #include <array>
 #include <cstddef>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qrl {
 
@@ -42,6 +45,25 @@ StartupSettings ReadStartupSettings(const IniReader& read);
 inline constexpr std::size_t kTestingNumberLength = 11;
 inline constexpr int kTestingNumberSlots = 3;
 bool IsTestingNumber(std::string_view number);
+
+// PhoneNumber1 .. PhoneNumber3 of Settings.ini, the valid ones in order.
+std::vector<AnsiString> LoadTestingNumbers(const IniReader& read);
+using IniWriter = std::function<void(std::string_view key, std::string_view value)>;
+// At close: each valid number of the list (at most three) to its key.
+void SaveTestingNumbers(const std::vector<AnsiString>& numbers, const IniWriter& write);
+// The service page's add button: the typed number (blanks trimmed) goes to the top of the list, which keeps
+// three numbers without repeats. False, and nothing changes, unless it is 11 digits.
+bool AddTestingNumber(std::vector<AnsiString>& numbers, std::string_view typed);
+
+// The phrase length check of the custom event SMS texts, once at start-up in service and engineering mode:
+// the lines of CheckCustomSmsPhraseLengths; empty in normal mode or when everything fits.
+WideString PhraseLengthReport(OperatingMode mode, const std::vector<TCustomCIDSMS>& entries,
+                              const std::vector<PhraseLanguage>& languages);
+
+// DebugSmsCommands.txt for the service page's grid: one command a line, at most rows lines (CR LF or LF);
+// a missing file gives none.
+std::vector<AnsiString> LoadDebugSmsCommands(const std::filesystem::path& file, int rows);
+inline constexpr const char* kDebugSmsCommandsFile = "DebugSmsCommands.txt";
 
 // ---- Clock at connect ----
 

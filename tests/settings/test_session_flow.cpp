@@ -2,7 +2,9 @@
 #include "link/virtual_clock.h"
 #include "settings/session_flow.h"
 #include "sim/module_simulator.h"
+#include "support/temp_dir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -52,6 +54,64 @@ TEST(StartupSettings, TestingNumbersHaveElevenCharacters)
     EXPECT_TRUE(IsTestingNumber("37061234567"));
     EXPECT_FALSE(IsTestingNumber("3706123456"));
     EXPECT_FALSE(IsTestingNumber("370612345678"));
+}
+
+TEST(StartupSettings, TestingNumbersLoadAddAndSave)
+{
+    std::map<std::string, std::string> ini{
+        {"PhoneNumber1", "37061234567"}, {"PhoneNumber2", "3706123456"}, {"PhoneNumber3", "37069999999"}};
+    const IniReader read = [&](std::string_view key, std::string_view def) {
+        const auto it = ini.find(std::string(key));
+        return it == ini.end() ? AnsiString(def) : it->second;
+    };
+    std::vector<AnsiString> numbers = LoadTestingNumbers(read);
+    EXPECT_EQ(numbers, (std::vector<AnsiString>{"37061234567", "37069999999"})) << "10 digits are not loaded";
+
+    struct Case
+    {
+        const char* typed;
+        bool taken;
+    };
+    for (const Case c : {Case{"3706123", false}, Case{"3706123456a", false}, Case{" 37060000001 ", true},
+                         Case{"37069999999", true}, Case{"37060000002", true}}) {
+        SCOPED_TRACE(c.typed);
+        const std::vector<AnsiString> before = numbers;
+        EXPECT_EQ(AddTestingNumber(numbers, c.typed), c.taken);
+        if (!c.taken)
+            EXPECT_EQ(numbers, before);
+    }
+    // The newest first, no repeats, three at the most.
+    EXPECT_EQ(numbers, (std::vector<AnsiString>{"37060000002", "37069999999", "37060000001"}));
+
+    ini.clear();
+    SaveTestingNumbers(numbers, [&](std::string_view key, std::string_view value) { ini[std::string(key)] = value; });
+    EXPECT_EQ(ini,
+              (std::map<std::string, std::string>{
+                  {"PhoneNumber1", "37060000002"}, {"PhoneNumber2", "37069999999"}, {"PhoneNumber3", "37060000001"}}));
+}
+
+TEST(StartupSettings, PhraseLengthReportOnlyInTheServiceModes)
+{
+    TCustomCIDSMS entry;
+    entry.Code = 130;
+    entry.Phrase = 7;
+    const WideString tooLong(30, u'x');
+    const std::vector<PhraseLanguage> languages{
+        {u"English", 10, [&](int n) { return n == 7 ? tooLong : WideString(); }}};
+    EXPECT_TRUE(PhraseLengthReport(OperatingMode::Normal, {entry}, languages).empty());
+    for (const OperatingMode mode : {OperatingMode::Service, OperatingMode::Engineering}) {
+        const WideString report = PhraseLengthReport(mode, {entry}, languages);
+        EXPECT_NE(report.find(u"is longer than 25 (30) symbols. Language: English"), WideString::npos);
+    }
+}
+
+TEST(StartupSettings, DebugSmsCommandsFillTheGridRows)
+{
+    test::TempDir folder;
+    const std::filesystem::path file = folder.Path() / kDebugSmsCommandsFile;
+    EXPECT_TRUE(LoadDebugSmsCommands(file, 3).empty()) << "a missing file gives none";
+    std::ofstream(file, std::ios::binary) << "STATUS\r\nINFO 1\nRESET\r\nMORE";
+    EXPECT_EQ(LoadDebugSmsCommands(file, 3), (std::vector<AnsiString>{"STATUS", "INFO 1", "RESET"}));
 }
 
 TEST(ClockAtConnect, YearByteAndFields)

@@ -1,0 +1,203 @@
+// The session as the main window runs it, against the simulator on the virtual clock: what connect starts in
+// each operating mode, the read options, and one long operation at a time.
+
+#include "link/commands.h"
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
+#include "link/virtual_clock.h"
+#include "settings/session_controller.h"
+#include "sim/module_simulator.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace qrl {
+namespace {
+
+// Write commands of settings are the read codes with the top bit cleared; the session's own commands (the
+// monitor, the clock, requests) lie at 0x40 and above.
+bool IsSettingWrite(const sim::ReceivedReport& r)
+{
+    return !r.lost && r.report[1] < 0x40;
+}
+
+struct SessionRig
+{
+    explicit SessionRig(OperatingMode mode = OperatingMode::Normal)
+        : module(clock), bus(clock), link(bus, clock, ""), config({}, {}), session(config, link, clock, mode)
+    {
+        SessionEvents& e = session.Events;
+        e.ModelApplied = [this] { ++applied; };
+        e.ReadEnded = [this](bool completed) { ended.push_back(completed); };
+        e.BusyChanged = [this] { busy.push_back(session.Running()); };
+        e.Connected = [this] { ++connected; };
+    }
+    void Plug()
+    {
+        bus.Plug(module);
+        clock.Advance(0);
+        ASSERT_TRUE(link.Connected());
+    }
+    bool RunUntilIdle(int limitMs = 120000)
+    {
+        return clock.RunUntil([&] { return !session.Busy(); }, limitMs);
+    }
+    std::size_t SettingWrites() const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(module.Received().begin(), module.Received().end(), IsSettingWrite));
+    }
+    bool Received(std::uint8_t code) const
+    {
+        return std::any_of(module.Received().begin(), module.Received().end(),
+                           [code](const sim::ReceivedReport& r) { return !r.lost && r.report[1] == code; });
+    }
+
+    VirtualClock clock;
+    sim::ModuleSimulator module;
+    SimBus bus;
+    TQRL2 link;
+    ModuleConfig config;
+    SessionController session;
+    int applied = 0;
+    int connected = 0;
+    std::vector<bool> ended;
+    std::vector<LongOperation> busy;
+};
+
+TEST(SessionController, ConnectReadsTheModuleInNormalMode)
+{
+    SessionRig rig;
+    rig.session.SetReadOnConnect(false); // normal mode ticks it at connect
+    rig.Plug();
+    EXPECT_EQ(rig.connected, 1);
+    EXPECT_TRUE(rig.session.ReadOnConnect());
+    EXPECT_EQ(rig.session.Running(), LongOperation::Read);
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.applied, 1);
+    EXPECT_EQ(rig.session.ReadsCompleted(), 1);
+    EXPECT_EQ(rig.ended, std::vector<bool>{true});
+    EXPECT_EQ(rig.busy, (std::vector<LongOperation>{LongOperation::Read, LongOperation::None}));
+    EXPECT_TRUE(rig.module.Clock().has_value()) << "the clock is set at connect";
+    EXPECT_EQ(rig.SettingWrites(), 0u);
+}
+
+TEST(SessionController, ReadOptionsOfTheServiceModes)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnConnect; // the service page's box
+        bool readOption;    // the wizard's "Read QRL5 settings on connect"
+        int readsAtConnect;
+        int readsOnRequest; // after "Read QRL5 Settings"
+    };
+    const Case cases[] = {
+        {"box ticked", true, true, 1, 2},
+        {"box unticked: the button still reads", false, true, 0, 1},
+        {"option unticked: nothing reads", true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionRig rig(OperatingMode::Service);
+        rig.session.SetReadOnConnect(c.readOnConnect);
+        rig.session.SetReadSettingsOption(c.readOption);
+        rig.Plug();
+        rig.clock.Advance(1000);
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.session.ReadsCompleted(), c.readsAtConnect);
+        EXPECT_TRUE(rig.module.IsMonitoring()) << "without a read the monitor is started on its own";
+
+        EXPECT_TRUE(rig.session.ReadSettings());
+        rig.clock.Advance(1000);
+        ASSERT_TRUE(rig.RunUntilIdle());
+        EXPECT_EQ(rig.session.ReadsCompleted(), c.readsOnRequest);
+    }
+}
+
+TEST(SessionController, NothingElseStartsWhileTheModuleIsRead)
+{
+    SessionRig rig;
+    test::TempDir folder;
+    const std::string file = (folder.Path() / "t.mpf").string();
+    rig.Plug();
+    // Half way through the read.
+    ASSERT_TRUE(
+        rig.clock.RunUntil([&] { return rig.link.ReadingAll() && rig.link.LastRequest().code >= 0x8B; }, 60000));
+    ASSERT_EQ(rig.session.Running(), LongOperation::Read);
+    const ModuleType typeBefore = rig.config.ControlWord().moduleType;
+
+    EXPECT_TRUE(rig.session.SendData().busy);
+    EXPECT_FALSE(rig.session.StartReset(ResetKind::FactoryDefault));
+    EXPECT_FALSE(rig.session.StartReset(ResetKind::SetDefault));
+    EXPECT_FALSE(rig.session.LoadTemplate(file).has_value());
+    EXPECT_FALSE(rig.session.SaveTemplate(file).has_value());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(rig.session.ChooseModuleType(ModuleType::Magellan, [] { return true; }));
+    EXPECT_EQ(rig.config.ControlWord().moduleType, typeBefore);
+    EXPECT_EQ(rig.session.RefreshOperators(true, true), RefreshRefusal::Busy);
+    EXPECT_FALSE(rig.session.ReadSettings());
+
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.SettingWrites(), 0u) << "the module got nothing built from a half-read model";
+    EXPECT_FALSE(rig.Received(0x50)) << "nor a reset";
+    EXPECT_EQ(rig.session.ReadsCompleted(), 1);
+}
+
+TEST(SessionController, WriteRunsAloneAndIsReadBack)
+{
+    SessionRig rig;
+    rig.Plug();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    rig.config.Users().AccessPIN = "1234";
+    SetApn(rig.config.Gsm(), "written.apn");
+
+    const WriteAllStart start = rig.session.SendData();
+    ASSERT_TRUE(start.Started());
+    EXPECT_EQ(rig.session.Running(), LongOperation::WriteAll);
+    EXPECT_FALSE(rig.session.SendData().Started()) << "a second write is refused";
+    EXPECT_FALSE(rig.session.StartReset(ResetKind::SetDefault));
+    EXPECT_FALSE(rig.session.ReadSettings());
+
+    ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.session.Running() == LongOperation::Read; }, 60000))
+        << "the write is followed by a read";
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_EQ(rig.session.ReadsCompleted(), 2);
+    EXPECT_EQ(rig.config.Gsm().apn, "written.apn");
+    EXPECT_EQ(rig.SettingWrites(), start.commands.size());
+}
+
+TEST(SessionController, ResetsWithAndWithoutAModule)
+{
+    SessionRig rig;
+    EXPECT_FALSE(rig.session.StartReset(ResetKind::FactoryDefault)) << "the factory default needs a module";
+    EXPECT_TRUE(rig.session.StartReset(ResetKind::SetDefault)) << "the pages' defaults need none";
+    EXPECT_EQ(rig.session.Running(), LongOperation::Reset);
+    ASSERT_TRUE(rig.RunUntilIdle(kFactoryResetWaitMs + 100));
+
+    rig.Plug();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_TRUE(rig.session.StartReset(ResetKind::FactoryDefault));
+    ASSERT_TRUE(rig.RunUntilIdle());
+    EXPECT_TRUE(rig.Received(0x50));
+    EXPECT_EQ(rig.session.ReadsCompleted(), 2) << "a factory default is read back";
+}
+
+TEST(SessionController, DisconnectEndsTheReadQuietly)
+{
+    SessionRig rig;
+    int disconnected = 0;
+    rig.session.Events.Disconnected = [&] { ++disconnected; };
+    rig.Plug();
+    ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.link.ReadingAll(); }, 5000));
+    rig.bus.Unplug(rig.module);
+    rig.clock.Advance(10);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(rig.session.Busy());
+    EXPECT_EQ(rig.applied, 0);
+    EXPECT_EQ(rig.busy.back(), LongOperation::None);
+}
+
+} // namespace
+} // namespace qrl
