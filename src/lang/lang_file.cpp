@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t kNameLength = 30;
 constexpr std::size_t kCaptionLength = 100;
-// The pseudo control whose text is the language's display name.
-constexpr std::string_view kDisplayNameControl = "KALBA999";
 
 struct CharsetCodePage
 {
@@ -142,7 +140,7 @@ private:
             control.text = AnsiString(NextField(rest));
             control.hint = AnsiString(NextField(rest));
         }
-        if (AsciiUpper(control.name) == kDisplayNameControl)
+        if (AsciiUpper(control.name) == kLanguageNameControl)
             language.displayName = AnsiToWide(control.text, CodePageOfCharset(language.charset));
         language.forms.back().controls.push_back(std::move(control));
         return true;

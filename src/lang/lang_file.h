@@ -13,6 +13,9 @@
 
 namespace qrl {
 
+// The pseudo control of a form whose text is the language's name in the language list.
+inline constexpr std::string_view kLanguageNameControl = "KALBA999";
+
 // The fixed name of the language file in the program's folder, also named by the bad-line message.
 inline constexpr std::string_view kLangFileName = "comps.txt";
 // The file "Generate LangFile" writes.
@@ -43,7 +46,7 @@ struct FormEntry
 struct Language
 {
     AnsiString name;        // up to 30 characters; the key remembered in Settings.ini
-    WideString displayName; // shown in the language list; from the pseudo control "KALBA999"
+    WideString displayName; // shown in the language list; from the pseudo control kLanguageNameControl
     int charset = 0;        // character set of the texts; picks the code page
     int number = 0;         // kept only to be written back into a generated file
     std::vector<FormEntry> forms;
