@@ -117,7 +117,7 @@ std::optional<QString> MessageService::InputBox(const QString& title, const QStr
 {
     prompts_.push_back(prompt);
     if (!inputs_.empty()) {
-        std::optional<QString> answer = inputs_.front();
+        const std::optional<QString> answer = inputs_.front();
         inputs_.pop_front();
         return answer;
     }

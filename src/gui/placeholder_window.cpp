@@ -1,17 +1,27 @@
 #include "gui/placeholder_window.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace qrl::gui {
 
-PlaceholderWindow::PlaceholderWindow(const QString& moduleText, QWidget* parent) : QMainWindow(parent)
+PlaceholderWindow::PlaceholderWindow(const char* objectName, const QString& caption, QSize size, QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
-    setObjectName("Form1");
-    setWindowTitle("QRL0 / QRL1 Loader");
-    auto* label = new QLabel(moduleText, this);
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    auto* label = new QLabel("This window is not part of this version yet.", this);
     label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(640, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    resize(size);
+}
+
+void PlaceholderWindow::Open()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace qrl::gui

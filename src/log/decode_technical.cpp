@@ -428,7 +428,7 @@ void DecodeNetwork(DecodeContext& c)
         break;
     }
     const int phrase = c.type == 0x590C ? 556 : 557;
-    c.Row(kTechInfo, c.Phrase(phrase) + W(":" + Trimmed(c.TextViewFrom(3)) + " ACT:" + technology), kTechCode,
+    c.Row(kTechInfo, c.Phrase(phrase) + W(':' + Trimmed(c.TextViewFrom(3)) + " ACT:" + technology), kTechCode,
           TechColor);
 }
 
@@ -585,7 +585,7 @@ void DecodeRemoteInit(DecodeContext& c)
     TakeUpTo(rest, '"');
     const std::string_view host = TakeUpTo(rest, '"');
     TakeUpTo(rest, ',');
-    c.Row(u"REMOTE INIT", c.Phrase(354) + W(":" + AnsiString(host) + ":" + AnsiString(rest)), 76, kRemoteColor);
+    c.Row(u"REMOTE INIT", c.Phrase(354) + W(':' + AnsiString(host) + ':' + AnsiString(rest)), 76, kRemoteColor);
 }
 
 constexpr RecordDecoderEntry kDecoders[] = {

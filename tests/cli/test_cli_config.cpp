@@ -78,6 +78,10 @@ std::string MakeRecordTemplate(const std::string& fileName, const std::vector<td
 {
     const std::string header = "L:QRL0 v9.99\tP:1";
     tduomenys bytes{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    std::size_t size = bytes.size() + header.size();
+    for (const tduomenys& record : records)
+        size += record.size();
+    bytes.reserve(size);
     bytes.insert(bytes.end(), header.begin(), header.end());
     for (const tduomenys& record : records)
         bytes.insert(bytes.end(), record.begin(), record.end());
@@ -204,6 +208,7 @@ TEST_F(CliConfig, RefusedTemplatesAndWrites)
     test::WriteFileText(wrongName, test::ReadFileText(good));
     const std::string header = "L:QRL3 v1.00\tP:1";
     tduomenys records{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    records.reserve(records.size() + header.size());
     records.insert(records.end(), header.begin(), header.end());
     const std::string foreign = dir.File("foreign.mpf");
     test::WriteFileText(foreign, BuildTemplateFile(records));

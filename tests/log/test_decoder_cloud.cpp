@@ -18,6 +18,7 @@ void PutLe(tduomenys& d, std::size_t at, std::uint32_t v, int bytes)
 tduomenys CommandFrame(std::uint8_t type, std::uint16_t command, const tduomenys& data)
 {
     tduomenys d(1 + 25, 0);
+    d.reserve(d.size() + data.size());
     d[0] = type;
     d[1] = 'K';
     PutLe(d, 1 + 2, 1000, 4);                                     // BI

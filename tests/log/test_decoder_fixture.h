@@ -55,7 +55,7 @@ class DecoderHarness
 public:
     DecoderHarness()
     {
-        decoder.Phrase = [](int n) { return Utf8ToWide("P" + std::to_string(n)); };
+        decoder.Phrase = [](int n) { return Utf8ToWide('P' + std::to_string(n)); };
         decoder.AddLogRow = [this](const LogRow& row) { rows.push_back(row); };
         decoder.NowText = [] { return AnsiString("NOW"); };
         decoder.CommList = &comm;

@@ -26,7 +26,11 @@ std::string Dc09(std::string_view body)
 {
     char head[10];
     std::snprintf(head, sizeof head, "%04X0%03X", Crc16Arc(body), static_cast<unsigned>(body.size()));
-    return "\n" + std::string(head) + std::string(body) + "\r";
+    std::string frame = "\n";
+    frame += head;
+    frame += body;
+    frame += '\r';
+    return frame;
 }
 
 struct Case

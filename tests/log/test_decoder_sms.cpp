@@ -120,8 +120,9 @@ TEST(SmsRecords, FirstChunkOfALiveReceivedTextIsMasked)
         SCOPED_TRACE(s.what);
         h.decoder.LogFull = s.logFull;
         const auto rows = h.Decode(s.record, s.live);
-        if (s.data != nullptr)
+        if (s.data != nullptr) {
             EXPECT_EQ(DecoderHarness::Field(rows.at(0), 1), s.data);
+        }
     }
 
     // Texts of three characters or fewer stay as they are; four are hidden completely.

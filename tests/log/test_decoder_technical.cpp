@@ -60,7 +60,7 @@ TEST(TechInfoRecords, EverySubCodeOfASharedRowShowsItsPhrase)
         SCOPED_TRACE(c.sub);
         tduomenys record{0x22, static_cast<std::uint8_t>(c.sub)};
         const std::string data = h.LiveData(record);
-        EXPECT_EQ(data.substr(0, data.find(':')), "P" + std::to_string(c.phrase));
+        EXPECT_EQ(data.substr(0, data.find(':')), 'P' + std::to_string(c.phrase));
     }
 }
 

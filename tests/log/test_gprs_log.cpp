@@ -15,6 +15,7 @@ namespace {
 tduomenys Usart(std::uint8_t flags, std::string_view text, int length = -1)
 {
     tduomenys report{flags, static_cast<std::uint8_t>(length < 0 ? text.size() : length)};
+    report.reserve(report.size() + text.size());
     report.insert(report.end(), text.begin(), text.end());
     return report;
 }

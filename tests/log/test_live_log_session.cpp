@@ -19,7 +19,7 @@ struct LiveLogRig
 {
     explicit LiveLogRig(LiveLogOptions options = {})
         : bus(clock), link(bus, clock, ""),
-          config(Catalogues(), [](int n) { return Utf8ToWide("P" + std::to_string(n)); }),
+          config(Catalogues(), [](int n) { return Utf8ToWide('P' + std::to_string(n)); }),
           session(link, config, options)
     {
         session.Decoder().NowText = [] { return AnsiString("05.03.2024 10:14:01"); };

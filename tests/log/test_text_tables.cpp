@@ -10,7 +10,7 @@ namespace {
 // Phrase N of a fake language is "<N>", so a test sees which phrase a table entry used.
 WideString FakePhrase(int number)
 {
-    const std::string text = "<" + std::to_string(number) + ">";
+    const std::string text = '<' + std::to_string(number) + '>';
     return WideString(text.begin(), text.end());
 }
 

@@ -85,8 +85,9 @@ TEST_F(CataloguePhrases, CidDescriptionsTranslateToTheirOwnDistinctNames)
             const TCIDDescription& entry = entries[i];
             SCOPED_TRACE("code " + entry.Code + ", phrase " + std::to_string(entry.Phrase));
             // A phrase number off by one shows the neighbouring event's name in English.
-            if (language == 0)
+            if (language == 0) {
                 EXPECT_EQ(WideToUtf8(entry.Description), WideToUtf8(entry.FileDescription));
+            }
             // The name is cut to what the page shows; a translation that lost its "\" would be cut here.
             const WideString name = lang_.PhraseWide(entry.Phrase, language);
             EXPECT_LE(name.substr(0, name.find(u'\\')).size(), kCidDescriptionLength);

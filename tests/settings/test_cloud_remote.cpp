@@ -376,9 +376,7 @@ TEST(RemoteServer, ConnectionString)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoteServerGroup group;
-        group.address = "old";
-        group.port = "1";
+        RemoteServerGroup group{.address = "old", .port = "1"};
         ProcessRemoteConnectionString(group, c.payload);
         EXPECT_EQ(group.address, c.address);
         EXPECT_EQ(group.port, c.port);

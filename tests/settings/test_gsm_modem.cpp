@@ -394,8 +394,9 @@ TEST(GsmModemCompose, WritesReadBackAsTheSameGroup)
         EXPECT_EQ(loaded.radioTechnology, original.radioTechnology);
         EXPECT_EQ(loaded.manual, original.manual);
         EXPECT_EQ(SelectedNetworkChoice(loaded), SelectedNetworkChoice(original));
-        if (listKnown)
+        if (listKnown) {
             EXPECT_EQ(loaded.networks, original.networks);
+        }
 
         CommandList again;
         ComposeApnSettings(loaded, again);
@@ -548,8 +549,9 @@ TEST(ModemResponseParser, OperatorTextsFromModemLines)
         EXPECT_EQ(rows, 0);
         const auto shown = TakeOperatorDisplay(texts);
         EXPECT_EQ(shown.has_value(), c.display != nullptr);
-        if (c.display)
+        if (c.display) {
             EXPECT_EQ(*shown, c.display);
+        }
         EXPECT_EQ(TakeOperatorDisplay(texts), std::nullopt) << "the next tick has nothing new";
     }
 }

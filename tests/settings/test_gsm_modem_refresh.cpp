@@ -215,7 +215,7 @@ TEST(OperatorRefresh, RefusesWithoutModuleOrNetwork)
         {true, true, false, RefreshRefusal::NotRegistered, u"P161 (GSM Modem)"},
     };
     const PhraseLookup phrases = [](int n) {
-        const std::string text = "P" + std::to_string(n);
+        const std::string text = 'P' + std::to_string(n);
         return WideString(text.begin(), text.end());
     };
     for (const Case& c : cases) {

@@ -58,6 +58,7 @@ tduomenys SettingPayload(std::uint8_t index, std::uint8_t flags, std::uint8_t ma
 {
     tduomenys payload{
         index, flags, maxViolations, sensitivity, std::uint8_t(noReaction >> 8), std::uint8_t(noReaction & 0xFF)};
+    payload.reserve(payload.size() + code.size());
     payload.insert(payload.end(), code.begin(), code.end());
     return payload;
 }

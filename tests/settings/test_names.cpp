@@ -31,7 +31,7 @@ WideString TestPhrase(int number)
     case 155:
         return u"PGM";
     default:
-        return Ascii("P" + std::to_string(number));
+        return Ascii('P' + std::to_string(number));
     }
 }
 

@@ -77,8 +77,9 @@ TEST(StartupSettings, TestingNumbersLoadAddAndSave)
         SCOPED_TRACE(c.typed);
         const std::vector<AnsiString> before = numbers;
         EXPECT_EQ(AddTestingNumber(numbers, c.typed), c.taken);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(numbers, before);
+        }
     }
     // The newest first, no repeats, three at the most.
     EXPECT_EQ(numbers, (std::vector<AnsiString>{"37060000002", "37069999999", "37060000001"}));

@@ -18,6 +18,7 @@ const std::string kHeaderText = "L:QRL0 v9.99\tP:1";
 tduomenys Record(std::uint8_t code, const tduomenys& body)
 {
     tduomenys record{static_cast<std::uint8_t>(body.size() - 1), code};
+    record.reserve(record.size() + body.size());
     record.insert(record.end(), body.begin(), body.end());
     return record;
 }
@@ -208,7 +209,7 @@ TEST(TemplateFile, RefusedFilesGiveNoRecords)
     }
 
     // What the user sees: the message, the phrase of its own, then "Operation failed".
-    const PhraseLookup phrases = [](int n) { return u"#" + std::u16string(1, static_cast<char16_t>('0' + n % 10)); };
+    const PhraseLookup phrases = [](int n) { return std::u16string{u'#', static_cast<char16_t>(u'0' + n % 10)}; };
     EXPECT_EQ(TemplateLoadMessages(ParseTemplateFile(flipped), phrases),
               (std::vector<WideString>{u"File is corrupted", u"#4"}));
     EXPECT_EQ(TemplateLoadMessages(ParseTemplateFile(cases[7].file), phrases), (std::vector<WideString>{u"#7", u"#4"}));

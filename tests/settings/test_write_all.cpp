@@ -258,6 +258,7 @@ TEST_F(WriteAll, OptionalCommands)
         runs.push_back(run);
     }
     // With no cloud control to send, its 10 ms follow the last output.
+    ASSERT_FALSE(runs.empty());
     runs.back() = {0x12, 2, 5};
     runs.push_back({0x12, 1, 15});
     ExpectRuns(ComposeWriteAll(config, /*settingsLocked=*/true, WriteAllMode::Module), runs);

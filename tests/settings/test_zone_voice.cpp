@@ -20,6 +20,7 @@ std::vector<VoicePhrase> TestList()
 tduomenys ZonePayload(std::uint8_t zone, std::array<std::uint8_t, 8> codes)
 {
     tduomenys payload{zone};
+    payload.reserve(payload.size() + codes.size());
     payload.insert(payload.end(), codes.begin(), codes.end());
     return payload;
 }
