@@ -2,12 +2,13 @@
 
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
+#include "gui/placeholder_window.h"
 #include "gui/progress_window.h"
 #include "gui/wizard_steps.h"
 #include "link/hidapi_bus.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
-#include "sim/compressed_log_data.h"
+#include "sim/demo_module.h"
 #include "sim/module_simulator.h"
 #include "util/ini.h"
 
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,33 +54,11 @@ long long MsSinceProcessStart()
     return nowMs - static_cast<long long>(startTicks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
-// The windows that later parts of the program fill, created hidden in their place of the start-up order.
-QWidget* HiddenWindow(const char* name, const char* caption)
-{
-    auto* w = new QWidget;
-    w->setObjectName(name);
-    w->setWindowTitle(caption);
-    return w;
-}
-
-// A demo module that looks used: its own APN and receiver, a stored history and a live log.
-std::unique_ptr<sim::ModuleSimulator> MakeDemoModule(TimerService& timers, const QString& product)
-{
-    sim::SimulatorOptions options;
-    if (!product.isEmpty())
-        options.product = product.toStdString();
-    auto module = std::make_unique<sim::ModuleSimulator>(timers, options);
-    const auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
-    module->Settings().Set({0x81, 0, 0}, text("internet.demo-telecom.example"));
-    module->Settings().Set({0x80, 0, 0}, text("alarm-receiver.example:7600"));
-    module->SetCompressedLog(sim::DemoCompressedLog());
-    return module;
-}
-
 struct Screenshots
 {
     QString folder;
     bool progressTaken = false;
+    bool started = false;
 };
 
 void Grab(QWidget* w, const QString& file)
@@ -142,7 +123,10 @@ int main(int argc, char** argv)
     std::unique_ptr<sim::ModuleSimulator> module;
     if (parser.isSet(demo)) {
         bus = std::make_unique<SimBus>(timers);
-        module = MakeDemoModule(timers, parser.value(demo));
+        sim::SimulatorOptions demoOptions;
+        if (!parser.value(demo).isEmpty())
+            demoOptions.product = parser.value(demo).toStdString();
+        module = sim::MakeDemoModule(timers, demoOptions);
     } else {
         bus = std::make_unique<HidapiBus>();
     }
@@ -158,11 +142,15 @@ int main(int argc, char** argv)
 
     // The windows in their order; all but the main window stay hidden until asked for.
     gui::MainWindow window(*bus, timers, options);
-    std::unique_ptr<QWidget> phraseEditor(HiddenWindow("CompsEditorForm", "Phrase editor"));
-    std::unique_ptr<QWidget> compressedLog(HiddenWindow("LDForm", "Compressed log"));
-    std::unique_ptr<QWidget> popup(HiddenWindow("PopupForm", "QRL0 / QRL1 Loader"));
-    std::unique_ptr<QWidget> liveLog(HiddenWindow("LogF", "Log"));
-    std::unique_ptr<QWidget> updateNotice(HiddenWindow("UpdateForm", "Update"));
+    // The windows that later versions fill, in their place of the start-up order.
+    using gui::PlaceholderWindow;
+    PlaceholderWindow phraseEditor("CompsEditorForm", "Phrase editor", {640, 480});
+    PlaceholderWindow compressedLog("LDForm", "Compressed log", {800, 600});
+    PlaceholderWindow popup("PopupForm", "QRL0 / QRL1 Loader", {320, 200});
+    PlaceholderWindow liveLog("LogF", "Log", {992, 624});
+    PlaceholderWindow updateNotice("UpdateForm", "Update", {480, 360});
+    window.OpenEventLog = [&liveLog] { liveLog.Open(); };
+    window.OpenUpdateCheck = [&updateNotice] { updateNotice.Open(); };
 
     if (module)
         static_cast<SimBus&>(*bus).Plug(*module);
@@ -188,15 +176,43 @@ int main(int argc, char** argv)
             }
         });
         progressWatch.start(20);
-        QObject::connect(&window, &gui::MainWindow::ModelRefreshed, [&] {
-            QTimer::singleShot(300, [&] {
-                Grab(&window, shots.folder + "/main_screen.png");
-                window.EnterWizard();
-                QTimer::singleShot(100, [&] {
-                    Grab(&window, shots.folder + "/wizard.png");
-                    QCoreApplication::quit();
-                });
+        // After the read: the sheets at the size of a large screen, then the wizard on a small one.
+        struct Shot
+        {
+            const char* file;
+            std::function<void()> prepare;
+        };
+        static std::vector<Shot> sequence;
+        sequence = {
+            {"main_screen.png",
+             [&] {
+                 window.ApplySizing(gui::SizingForScreen({1920, 1080}));
+             }},
+            {"wizard.png", [&] { window.EnterWizard(); }},
+            {"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }},
+            {"wizard_small_screen.png",
+             [&] {
+                 window.ApplySizing(gui::SizingForScreen({1024, 600}));
+                 window.EnterWizard();
+             }},
+        };
+        static std::function<void(std::size_t)> next;
+        next = [&](std::size_t i) {
+            if (i == sequence.size()) {
+                QCoreApplication::quit();
+                return;
+            }
+            sequence[i].prepare();
+            QTimer::singleShot(200, [&, i] {
+                Grab(&window, shots.folder + "/" + sequence[i].file);
+                next(i + 1);
             });
+        };
+        QObject::connect(&window, &gui::MainWindow::ModelRefreshed, [&] {
+            if (!shots.started) {
+                shots.started = true;
+                QTimer::singleShot(300, [] { next(0); });
+            }
         });
         QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
     }

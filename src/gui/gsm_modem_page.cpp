@@ -2,8 +2,10 @@
 
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
-#include "lang/lang_file.h"
+#include "gui/widget_helpers.h"
+#include "gui/wizard_steps.h"
 #include "settings/operator_refresh.h"
+#include "settings/session_controller.h"
 #include "util/codepage.h"
 #include "util/phrase_ids.h"
 
@@ -48,38 +50,6 @@ constexpr std::array<RadioInfo, 3> kRadioButtons{{
     {"RadioPriority2G", "Priority for 2G network (GSM)", RadioTechnology::Priority2G, phrase::RadioPriority2G},
     {"Radio4GOnly", "4G", RadioTechnology::Only4G, phrase::Radio4GOnly},
 }};
-
-QString FromAnsi(const AnsiString& text)
-{
-    return ToQString(AnsiToWide(text));
-}
-
-AnsiString ToAnsi(const QString& text)
-{
-    return WideToAnsi(ToWideString(text));
-}
-
-QLabel* Lamp(QWidget* parent, const char* name)
-{
-    auto* lamp = new QLabel(parent);
-    lamp->setObjectName(name);
-    lamp->setFixedSize(12, 12);
-    return lamp;
-}
-
-void SetLamp(QLabel* lamp, bool on)
-{
-    lamp->setStyleSheet(
-        QString("border-radius: 6px; border: 1px solid #555; background: %1;").arg(on ? "#2EB82E" : "#5A5A5A"));
-    lamp->setProperty("on", on);
-}
-
-QLabel* Caption(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 // Paints column 0 of the operator list with a radio button in front of the name.
 class RadioRowDelegate : public QStyledItemDelegate
@@ -157,8 +127,24 @@ QVariant NetworkListModel::data(const QModelIndex& index, int role) const
 
 // ---- Page ----
 
-GsmModemPage::GsmModemPage(ModuleConfig& config, QString pictureFolder, QWidget* parent)
-    : QWidget(parent), config_(config), pictureFolder_(std::move(pictureFolder))
+namespace {
+
+int SimTypeIndex(SimType type)
+{
+    return type == SimType::Esim ? 0 : type == SimType::Regular ? 1 : -1;
+}
+
+int RadioIndex(RadioTechnology choice)
+{
+    for (std::size_t i = 0; i < kRadioButtons.size(); ++i)
+        if (kRadioButtons[i].choice == choice)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+GsmModemPage::GsmModemPage(PageContext& context, QWidget* parent) : SettingsPage(context, kPageGsmModem, parent)
 {
     setObjectName("GsmModemPage");
     for (std::size_t i = 0; i < kRadioButtons.size(); ++i)
@@ -182,11 +168,12 @@ GsmModemPage::GsmModemPage(ModuleConfig& config, QString pictureFolder, QWidget*
     networkGroup_->hide();
     radioGroup_->hide();
     simTypeRow_->hide();
-    ShowValues();
+    ShowModel();
 }
 
 QGroupBox* GsmModemPage::BuildSettingsGroup()
 {
+    ModuleConfig& config = Config();
     settingsGroup_ = new QGroupBox("Settings", this);
     settingsGroup_->setObjectName("SettingsGroup");
 
@@ -195,12 +182,15 @@ QGroupBox* GsmModemPage::BuildSettingsGroup()
     simTypeBox_ = new QComboBox(simTypeRow_);
     simTypeBox_->setObjectName("SimTypeBox");
     simTypeBox_->addItems({"ESIM", "Regular SIM"});
-    simTypeBox_->setCurrentIndex(-1);
+    auto* simTypeLabel = MakeCaption(simTypeRow_, "SimTypeLabel", "SIM type:");
+    simTypeLabel->setBuddy(simTypeBox_);
     auto* simRow = new QHBoxLayout(simTypeRow_);
     simRow->setContentsMargins(0, 0, 0, 0);
-    simRow->addWidget(Caption(simTypeRow_, "SimTypeLabel", "SIM type:"));
+    simRow->addWidget(simTypeLabel);
     simRow->addWidget(simTypeBox_, 1);
-    connect(simTypeBox_, &QComboBox::activated, this, &GsmModemPage::SimTypeChosen);
+    Bind().Choice(
+        simTypeBox_, SettingsGroup::GsmModem, [&config] { return SimTypeIndex(config.Gsm().simType); },
+        [&config](int index) { config.ChooseSimType(index == 0 ? SimType::Esim : SimType::Regular); });
 
     simPinRow_ = new QWidget(settingsGroup_);
     simPinRow_->setObjectName("SimPinRow");
@@ -208,9 +198,6 @@ QGroupBox* GsmModemPage::BuildSettingsGroup()
     useSimPin_->setObjectName("UseSimPinBox");
     simPin_ = new QLineEdit(simPinRow_);
     simPin_->setObjectName("SimPinEdit");
-    simPin_->setMaxLength(kSimPinMaxLength);
-    simPin_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), simPin_));
-    simPin_->setFixedWidth(90);
     incorrectPin_ = new QLabel("Incorrect SIM PIN", simPinRow_);
     incorrectPin_->setObjectName("IncorrectSimPinLabel");
     incorrectPin_->setStyleSheet("color: red; font-weight: bold;");
@@ -221,12 +208,11 @@ QGroupBox* GsmModemPage::BuildSettingsGroup()
     pinRow->addWidget(simPin_);
     pinRow->addWidget(incorrectPin_);
     pinRow->addStretch();
-    connect(useSimPin_, &QCheckBox::toggled, this, [this](bool on) {
-        config_.ControlWord().useSimPin = on;
-        ShowSimPin();
-    });
-    connect(simPin_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { SetSimPin(config_.Gsm(), ToAnsi(text)); });
+    Bind().Check(
+        useSimPin_, SettingsGroup::ControlWord, [&config] { return config.ControlWord().useSimPin; },
+        [&config](bool on) { config.ChooseUseSimPin(on); });
+    Bind().Text(simPin_, config.Gsm(), &GsmModemGroup::simPin, &SetSimPin, {kSimPinMaxLength, kDigits});
+    Bind().OnShow(SettingsGroup::ControlWord, [this] { ShowSimPinState(); });
 
     auto* layout = new QVBoxLayout(settingsGroup_);
     layout->addWidget(simTypeRow_);
@@ -236,39 +222,45 @@ QGroupBox* GsmModemPage::BuildSettingsGroup()
 
 QGroupBox* GsmModemPage::BuildApnGroup()
 {
+    GsmModemGroup& gsm = Config().Gsm();
     apnGroup_ = new QGroupBox("APN", this);
     apnGroup_->setObjectName("ApnGroup");
     apn_ = new QLineEdit(apnGroup_);
     apn_->setObjectName("ApnEdit");
-    apn_->setMaxLength(kApnMaxLength);
     apnUser_ = new QLineEdit(apnGroup_);
     apnUser_->setObjectName("ApnUserNameEdit");
-    apnUser_->setMaxLength(kApnUserNameMaxLength);
-    apnPassword_ = new QLineEdit(apnGroup_);
+    apnPassword_ = new QLineEdit(apnGroup_); // shown in clear, as installers expect
     apnPassword_->setObjectName("ApnPasswordEdit");
-    apnPassword_->setMaxLength(kApnPasswordMaxLength); // shown in clear, as installers expect
     auto* layout = new QFormLayout(apnGroup_);
-    layout->addRow(Caption(apnGroup_, "ApnLabel", "APN:"), apn_);
-    layout->addRow(Caption(apnGroup_, "ApnUserNameLabel", "APN user name:"), apnUser_);
-    layout->addRow(Caption(apnGroup_, "ApnPasswordLabel", "APN password:"), apnPassword_);
-    connect(apn_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        SetApn(config_.Gsm(), ToAnsi(text));
-        PaintApn();
-    });
-    connect(apnUser_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { SetApnUserName(config_.Gsm(), ToAnsi(text)); });
-    connect(apnPassword_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { SetApnPassword(config_.Gsm(), ToAnsi(text)); });
+    layout->setRowWrapPolicy(QFormLayout::WrapAllRows); // the fields take the APN's whole width
+    layout->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    const std::array<std::tuple<QLineEdit*, const char*, const char*>, 3> rows{{
+        {apn_, "ApnLabel", "APN:"},
+        {apnUser_, "ApnUserNameLabel", "APN user name:"},
+        {apnPassword_, "ApnPasswordLabel", "APN password:"},
+    }};
+    for (const auto& [edit, name, text] : rows) {
+        QLabel* label = MakeCaption(apnGroup_, name, text);
+        label->setBuddy(edit);
+        layout->addRow(label, edit);
+    }
+    Bind().Text(apn_, gsm, &GsmModemGroup::apn, &SetApn, {kApnMaxLength});
+    Bind().Text(apnUser_, gsm, &GsmModemGroup::userName, &SetApnUserName, {kApnUserNameMaxLength});
+    Bind().Text(apnPassword_, gsm, &GsmModemGroup::password, &SetApnPassword, {kApnPasswordMaxLength});
+    // The APN's colour follows the APN and the reporting channels' usage.
+    Bind().OnShow(SettingsGroup::GsmModem, [this] { PaintApn(); });
+    Bind().OnShow(SettingsGroup::Reporting, [this] { PaintApn(); });
     return apnGroup_;
 }
 
 QGroupBox* GsmModemPage::BuildNetworkGroup()
 {
+    ModuleConfig& config = Config();
     networkGroup_ = new QGroupBox("Network operator", this);
     networkGroup_->setObjectName("NetworkOperatorGroup");
     manual_ = new QCheckBox("Manual", networkGroup_);
     manual_->setObjectName("ManualOperatorBox");
-    networkModel_ = new NetworkListModel(config_.Gsm(), this);
+    networkModel_ = new NetworkListModel(config.Gsm(), this);
     networkView_ = new QTableView(networkGroup_);
     networkView_->setObjectName("VSTGSM");
     networkView_->setModel(networkModel_);
@@ -279,7 +271,8 @@ QGroupBox* GsmModemPage::BuildNetworkGroup()
     networkView_->setColumnWidth(0, kNameColumnWidth);
     networkView_->horizontalHeader()->setStretchLastSection(true);
     networkView_->setShowGrid(false);
-    networkView_->setSelectionMode(QAbstractItemView::NoSelection);
+    networkView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    networkView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     networkView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     networkView_->setMinimumHeight(8 * 20 + 4);
     networkView_->setMinimumWidth(kNameColumnWidth + 90); // the name and the identifier side by side
@@ -287,16 +280,20 @@ QGroupBox* GsmModemPage::BuildNetworkGroup()
     refreshButton_ = new QPushButton("Refresh GSM Network list", networkGroup_);
     refreshButton_->setObjectName("RefreshNetworksButton");
 
-    connect(manual_, &QCheckBox::toggled, this, [this](bool on) {
-        SetManual(config_.Gsm(), on);
-        networkView_->setEnabled(config_.Gsm().listEnabled);
-    });
-    connect(networkView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (!config_.Gsm().listEnabled)
+    // "Manual" belongs to the operator choice, which the module's answer 0xAB sets too.
+    GsmModemGroup& gsm = config.Gsm();
+    Bind().Check(
+        manual_, SettingsGroup::Operators, [&gsm] { return gsm.manual; }, [&gsm](bool on) { SetManual(gsm, on); });
+    Bind().OnShow(SettingsGroup::Operators, [this] { ShowNetworks(); });
+    const auto checkRow = [&config](const QModelIndex& index) {
+        if (!index.isValid() || !config.Gsm().listEnabled)
             return;
-        CheckNetworkRow(config_.Gsm(), static_cast<std::size_t>(index.row()));
-        networkView_->viewport()->update();
-    });
+        CheckNetworkRow(config.Gsm(), static_cast<std::size_t>(index.row()));
+        config.NotifyChanged(SettingsGroup::Operators);
+    };
+    // A click, or Space on the current row, checks the row's radio button.
+    connect(networkView_, &QTableView::clicked, this, checkRow);
+    connect(networkView_, &QTableView::activated, this, checkRow);
     connect(refreshButton_, &QPushButton::clicked, this, &GsmModemPage::RefreshNetworksClicked);
 
     auto* layout = new QVBoxLayout(networkGroup_);
@@ -308,16 +305,20 @@ QGroupBox* GsmModemPage::BuildNetworkGroup()
 
 QGroupBox* GsmModemPage::BuildRadioGroup()
 {
+    GsmModemGroup& gsm = Config().Gsm();
     radioGroup_ = new QGroupBox("Radio access technology", this);
     radioGroup_->setObjectName("RadioTechnologyGroup");
     auto* layout = new QVBoxLayout(radioGroup_);
+    std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < kRadioButtons.size(); ++i) {
         radio_[i] = new QRadioButton(kRadioButtons[i].caption, radioGroup_);
         radio_[i]->setObjectName(kRadioButtons[i].objectName);
         layout->addWidget(radio_[i]);
-        const RadioTechnology choice = kRadioButtons[i].choice;
-        connect(radio_[i], &QRadioButton::clicked, this, [this, choice] { RadioChosen(choice); });
+        buttons.push_back(radio_[i]);
     }
+    Bind().Radios(
+        buttons, SettingsGroup::GsmModem, [&gsm] { return RadioIndex(gsm.radioTechnology); },
+        [&gsm](int index) { SetRadioTechnology(gsm, kRadioButtons[static_cast<std::size_t>(index)].choice); });
     return radioGroup_;
 }
 
@@ -325,42 +326,42 @@ QGroupBox* GsmModemPage::BuildStatusGroup()
 {
     statusGroup_ = new QGroupBox("Status", this);
     statusGroup_->setObjectName("ModemStatusGroup");
-    settedUpLed_ = Lamp(statusGroup_, "SettedUpLed");
-    attachedLed_ = Lamp(statusGroup_, "GsmAttachedLed");
+    settedUpLed_ = MakeLamp(statusGroup_, "SettedUpLed");
+    attachedLed_ = MakeLamp(statusGroup_, "GsmAttachedLed");
     signalLabel_ = new QLabel(statusGroup_);
     signalLabel_->setObjectName("GsmSignalPicture");
     signalLabel_->setFixedSize(42, 27);
     signalLabel_->setScaledContents(true);
     signalLabel_->setCursor(Qt::PointingHandCursor);
     signalLabel_->installEventFilter(this);
-    channelCaption_ = Caption(statusGroup_, "SocketLabel", "SOCKET");
+    channelCaption_ = MakeCaption(statusGroup_, "SocketLabel", "SOCKET");
     const std::array<std::pair<const char*, const char*>, 3> lamps{
         {{"ConnectingLed", "Connecting"}, {"ConnectedLed", "Connected"}, {"SendingLed", "Sending"}}};
-    bufferCount_ = Caption(statusGroup_, "BufferCountValue", "0");
-    sentCount_ = Caption(statusGroup_, "SentCountValue", "0");
+    bufferCount_ = MakeCaption(statusGroup_, "BufferCountValue", "0");
+    sentCount_ = MakeCaption(statusGroup_, "SentCountValue", "0");
 
     auto* grid = new QGridLayout(statusGroup_);
     grid->addWidget(settedUpLed_, 0, 0);
-    grid->addWidget(Caption(statusGroup_, "SettedUpLabel", "Setted Up"), 0, 1);
+    grid->addWidget(MakeCaption(statusGroup_, "SettedUpLabel", "Setted Up"), 0, 1);
     grid->addWidget(attachedLed_, 1, 0);
-    grid->addWidget(Caption(statusGroup_, "GsmAttachedLabel", "GSM Attached"), 1, 1);
-    grid->addWidget(Caption(statusGroup_, "GsmSignalLabel", "GSM signal"), 2, 1);
+    grid->addWidget(MakeCaption(statusGroup_, "GsmAttachedLabel", "GSM Attached"), 1, 1);
+    grid->addWidget(MakeCaption(statusGroup_, "GsmSignalLabel", "GSM signal"), 2, 1);
     grid->addWidget(signalLabel_, 2, 2);
     grid->addWidget(channelCaption_, 0, 3, 1, 2);
     for (std::size_t i = 0; i < lamps.size(); ++i) {
-        channelLeds_[i] = Lamp(statusGroup_, lamps[i].first);
+        channelLeds_[i] = MakeLamp(statusGroup_, lamps[i].first);
         grid->addWidget(channelLeds_[i], static_cast<int>(i) + 1, 3);
-        grid->addWidget(Caption(statusGroup_, (std::string(lamps[i].first) + "Label").c_str(), lamps[i].second),
+        grid->addWidget(MakeCaption(statusGroup_, (std::string(lamps[i].first) + "Label").c_str(), lamps[i].second),
                         static_cast<int>(i) + 1, 4);
     }
-    grid->addWidget(Caption(statusGroup_, "BufferCountLabel", "Buffer message count:"), 4, 3, 1, 2);
+    grid->addWidget(MakeCaption(statusGroup_, "BufferCountLabel", "Buffer message count:"), 4, 3, 1, 2);
     grid->addWidget(bufferCount_, 4, 5);
-    grid->addWidget(Caption(statusGroup_, "SentCountLabel", "Sent message count:"), 5, 3, 1, 2);
+    grid->addWidget(MakeCaption(statusGroup_, "SentCountLabel", "Sent message count:"), 5, 3, 1, 2);
     grid->addWidget(sentCount_, 5, 5);
     grid->setColumnStretch(6, 1);
     for (QLabel* lamp : {settedUpLed_, attachedLed_, channelLeds_[0], channelLeds_[1], channelLeds_[2]})
         SetLamp(lamp, false);
-    signalLabel_->setPixmap(QPixmap(pictureFolder_ + "/signal_0.svg"));
+    signalLabel_->setPixmap(QPixmap(Context().pictureFolder + "/signal_0.svg"));
     signalLabel_->setProperty("signal", 0);
     return statusGroup_;
 }
@@ -368,7 +369,7 @@ QGroupBox* GsmModemPage::BuildStatusGroup()
 bool GsmModemPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == signalLabel_ && event->type() == QEvent::MouseButtonRelease)
-        emit SignalPictureClicked();
+        Context().openStep(kStepGsmModem);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -385,81 +386,25 @@ void GsmModemPage::SetApnList(const std::vector<AnsiString>& apns)
 
 // ---- Model to page ----
 
-void GsmModemPage::ShowModel()
+void GsmModemPage::ShowLayout()
 {
-    const ModelLayout& layout = config_.State().layout;
-    simTypeRow_->setVisible(config_.State().flags.QRL1);
+    const ModuleConfig& config = Config();
+    const ModelLayout& layout = config.State().layout;
+    simTypeRow_->setVisible(config.State().flags.QRL1);
     // Once shown for a model that has it, the operator group stays.
     if (layout.networkOperatorGroup)
         networkGroup_->show();
     radioGroup_->setVisible(layout.radioTechnology != RadioTechnologyChoices::Hidden);
     radio_[2]->setVisible(layout.radioTechnology == RadioTechnologyChoices::ThreeChoices);
+    const SimTypeLayout sim = SimLayoutNow(config.Gsm());
+    apnGroup_->setVisible(sim.apnGroup);
+    simPinRow_->setVisible(sim.simPinRow);
     ShowRadioCaptions();
-    ShowSimType();
 }
 
-void GsmModemPage::ShowValues()
+void GsmModemPage::ShowSimPinState()
 {
-    ShowSimType();
-    ShowSimPin();
-    ShowApn();
-    ShowNetworks();
-    ShowRadioTechnology();
-}
-
-void GsmModemPage::ResponseArrived(std::uint8_t code)
-{
-    switch (code) {
-    case 0x81:
-    case 0x82:
-    case 0x83:
-        ShowApn();
-        break;
-    case 0x8A:
-    case 0x98:
-        ShowSimPin();
-        break;
-    case 0xB8:
-        ShowSimType();
-        ShowRadioTechnology();
-        break;
-    case 0x45:
-    case 0xAB:
-        ShowNetworks();
-        break;
-    default:
-        break;
-    }
-}
-
-void GsmModemPage::ShowSimType()
-{
-    const QSignalBlocker blocker(simTypeBox_);
-    const SimType type = config_.Gsm().simType;
-    simTypeBox_->setCurrentIndex(type == SimType::Esim ? 0 : type == SimType::Regular ? 1 : -1);
-    if (const std::optional<SimTypeLayout> effects = SimTypeEffects(config_.Gsm())) {
-        apnGroup_->setVisible(effects->apnGroup);
-        simPinRow_->setVisible(effects->simPinRow);
-    }
-}
-
-void GsmModemPage::SimTypeChosen(int index)
-{
-    config_.Gsm().simType = index == 0 ? SimType::Esim : SimType::Regular;
-    ShowSimType();
-    emit SimTypeChanged();
-}
-
-void GsmModemPage::ShowSimPin()
-{
-    const Qrl2cr& word = config_.ControlWord();
-    {
-        const QSignalBlocker blocker(useSimPin_);
-        useSimPin_->setChecked(word.useSimPin);
-    }
-    const QString pin = FromAnsi(config_.Gsm().simPin);
-    if (simPin_->text() != pin)
-        simPin_->setText(pin);
+    const Qrl2cr& word = Config().ControlWord();
     const bool editable = SimPinEditable(word);
     simPin_->setReadOnly(!editable);
     simPin_->setStyleSheet(QString("QLineEdit { background: %1; }").arg(editable ? kWindowColour : kReadOnlyColour));
@@ -467,23 +412,9 @@ void GsmModemPage::ShowSimPin()
     settingsGroup_->setStyleSheet(word.simPinRejected ? "#SettingsGroup { background: #FF0000; }" : "");
 }
 
-void GsmModemPage::ShowApn()
-{
-    const GsmModemGroup& gsm = config_.Gsm();
-    for (auto [edit, value] :
-         {std::pair{apn_, &gsm.apn}, std::pair{apnUser_, &gsm.userName}, std::pair{apnPassword_, &gsm.password}}) {
-        const QString text = FromAnsi(*value);
-        if (edit->text() != text) {
-            const QSignalBlocker blocker(edit);
-            edit->setText(text);
-        }
-    }
-    PaintApn();
-}
-
 void GsmModemPage::PaintApn()
 {
-    const std::optional<bool> missing = ApnHighlighted(config_.Gsm(), AnyChannelInUse(config_.Reporting()));
+    const std::optional<bool> missing = ApnHighlighted(Config().Gsm(), AnyChannelInUse(Config().Reporting()));
     if (!missing)
         return;
     apn_->setStyleSheet(QString("QLineEdit { background: %1; }").arg(*missing ? kMissingColour : kWindowColour));
@@ -492,34 +423,13 @@ void GsmModemPage::PaintApn()
 
 void GsmModemPage::ShowNetworks()
 {
-    const QSignalBlocker blocker(manual_);
-    manual_->setChecked(config_.Gsm().manual);
-    networkView_->setEnabled(config_.Gsm().listEnabled);
+    networkView_->setEnabled(Config().Gsm().listEnabled);
     networkModel_->Reload();
     networkView_->setColumnWidth(0, kNameColumnWidth);
 }
 
-void GsmModemPage::ShowRadioTechnology()
+void GsmModemPage::Retranslate()
 {
-    const RadioTechnology current = config_.Gsm().radioTechnology;
-    // Exclusive buttons cannot all be unchecked: before the first read none is.
-    for (QRadioButton* b : radio_)
-        b->setAutoExclusive(false);
-    for (std::size_t i = 0; i < kRadioButtons.size(); ++i)
-        radio_[i]->setChecked(kRadioButtons[i].choice == current);
-    for (QRadioButton* b : radio_)
-        b->setAutoExclusive(true);
-}
-
-void GsmModemPage::RadioChosen(RadioTechnology choice)
-{
-    config_.Gsm().radioTechnology = choice;
-    ShowRadioTechnology();
-}
-
-void GsmModemPage::LanguageApplied(const TLangObject& lang)
-{
-    lang_ = &lang;
     for (std::size_t i = 0; i < radio_.size(); ++i)
         rememberedCaptions_[i] = radio_[i]->text();
     ShowRadioCaptions();
@@ -527,11 +437,11 @@ void GsmModemPage::LanguageApplied(const TLangObject& lang)
 
 void GsmModemPage::ShowRadioCaptions()
 {
-    const bool gModel = config_.State().flags.GModel;
+    const bool gModel = Config().State().flags.GModel;
     for (std::size_t i = 0; i < radio_.size(); ++i) {
         QString caption = rememberedCaptions_[i];
-        if (gModel && lang_) {
-            const WideString text = lang_->PhraseWide(kRadioButtons[i].gModelPhrase);
+        if (gModel) {
+            const WideString text = Config().Phrases()(kRadioButtons[i].gModelPhrase);
             if (!text.empty())
                 caption = ToQString(text);
         }
@@ -550,7 +460,7 @@ void GsmModemPage::ShowStatus(const StatusDisplay& status)
     if (status.signalPicture >= 0 && status.signalPicture < kSignalPictureCount &&
         status.signalPicture != signalPicture_) {
         signalPicture_ = status.signalPicture;
-        signalLabel_->setPixmap(QPixmap(pictureFolder_ + QString("/signal_%1.svg").arg(signalPicture_)));
+        signalLabel_->setPixmap(QPixmap(Context().pictureFolder + QString("/signal_%1.svg").arg(signalPicture_)));
         signalLabel_->setProperty("signal", signalPicture_);
     }
     if (status.channel) {
@@ -563,14 +473,17 @@ void GsmModemPage::ShowStatus(const StatusDisplay& status)
     }
 }
 
+void GsmModemPage::ShowBusy(LongOperation running)
+{
+    // A click during a refresh starts it again; anything else running refuses it.
+    refreshButton_->setEnabled(running == LongOperation::None || running == LongOperation::OperatorRefresh);
+}
+
 void GsmModemPage::RefreshNetworksClicked()
 {
-    OperatorRefresh* refresh = config_.Refresh();
-    if (!refresh)
-        return;
-    const RefreshRefusal refusal = refresh->Start(ModuleOpen && ModuleOpen(), configured_, registered_);
-    const QString title = PageTitle ? PageTitle() : QString("GSM Modem Settings");
-    const WideString text = RefreshRefusalText(refusal, ToWideString(title), config_.Phrases());
+    const RefreshRefusal refusal = Context().session.RefreshOperators(configured_, registered_);
+    const QString title = Title().isEmpty() ? QString("GSM Modem Settings") : Title();
+    const WideString text = RefreshRefusalText(refusal, ToWideString(title), Config().Phrases());
     if (!text.empty())
         WideMessagedlg(text, MessageKind::Error, kButtonOk);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The "GSM Modem Settings" page of the wizard: SIM type, SIM PIN, the APN with its user name and password,
 // the network operator list with its manual choice and refresh, the radio access technology and the modem's
-// live status. The page edits ModuleConfig's GSM group and control word; every rule lives there.
+// live status. The page shows ModuleConfig's GSM group, operator list and control word; every rule lives there.
 
+#include "gui/settings_page.h"
 #include "settings/module_config.h"
 #include "settings/session_flow.h"
 #include "util/bytes.h"
 
 #include <array>
-#include <functional>
 #include <QAbstractTableModel>
 #include <QString>
 #include <QWidget>
@@ -22,10 +22,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-
-namespace qrl {
-class TLangObject;
-}
 
 namespace qrl::gui {
 
@@ -49,43 +45,25 @@ private:
     int rows_ = 0;
 };
 
-class GsmModemPage : public QWidget
+class GsmModemPage : public SettingsPage
 {
     Q_OBJECT
 public:
-    // pictureFolder holds signal_0.svg .. signal_6.svg.
-    GsmModemPage(ModuleConfig& config, QString pictureFolder, QWidget* parent = nullptr);
-
-    // What the page needs from the session: whether a module is open, and the page's title (the refresh
-    // messages name it).
-    std::function<bool()> ModuleOpen;
-    std::function<QString()> PageTitle;
+    explicit GsmModemPage(PageContext& context, QWidget* parent = nullptr);
 
     // The APN completions (APN.txt).
     void SetApnList(const std::vector<AnsiString>& apns);
-    // The model was set up (connect, template header): rows and groups the model shows, captions.
-    void ShowModel();
-    // Every field from the model.
-    void ShowValues();
-    // A response of the module was processed: the fields it fills are shown again.
-    void ResponseArrived(std::uint8_t code);
-    // The status block of the module: lamps, signal picture, channel panel.
-    void ShowStatus(const StatusDisplay& status);
-    // The language was applied to the window: the radio technology captions it gave are remembered, and
-    // G models show phrases 563..565 instead.
-    void LanguageApplied(const TLangObject& lang);
+
+    void ShowLayout() override;
+    void ShowStatus(const StatusDisplay& status) override;
+    void Retranslate() override;
+    void ShowBusy(LongOperation running) override;
 
     // A click on "Refresh GSM Network list".
     void RefreshNetworksClicked();
 
     QTableView* NetworkView() const { return networkView_; }
     const NetworkListModel* NetworkModel() const { return networkModel_; }
-
-signals:
-    // The page's signal picture was clicked.
-    void SignalPictureClicked();
-    // The user picked another SIM type: the pages and steps it shows are laid out again.
-    void SimTypeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,19 +74,11 @@ private:
     QGroupBox* BuildNetworkGroup();
     QGroupBox* BuildRadioGroup();
     QGroupBox* BuildStatusGroup();
-    void ShowSimType();
-    void ShowSimPin();
-    void ShowApn();
+    void ShowSimPinState();
     void ShowNetworks();
-    void ShowRadioTechnology();
     void ShowRadioCaptions();
     void PaintApn();
-    void SimTypeChosen(int index);
-    void RadioChosen(RadioTechnology choice);
 
-    ModuleConfig& config_;
-    QString pictureFolder_;
-    const TLangObject* lang_ = nullptr;
     std::array<QString, 3> rememberedCaptions_;
     bool configured_ = false;
     bool registered_ = false;

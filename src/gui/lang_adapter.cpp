@@ -113,7 +113,7 @@ WidgetKinds KindsOf(QWidget* window, QObject* object)
     else if (qobject_cast<QLineEdit*>(widget) && BuddyLabelOf(window, widget))
         kinds |= kWidgetLabeledEdit;
     else if (auto* box = qobject_cast<QGroupBox*>(widget))
-        kinds |= kWidgetGroupBox | (RadioButtonsOf(box).isEmpty() ? 0 : kWidgetRadioGroup);
+        kinds |= kWidgetGroupBox | (RadioButtonsOf(box).isEmpty() ? WidgetKinds{0} : WidgetKinds{kWidgetRadioGroup});
     return kinds;
 }
 
@@ -331,6 +331,38 @@ void TranslateWindows(const TLangObject& lang, int language, const QList<QWidget
         for (const ControlEntry& control : form.controls)
             TranslateControl(lang, language, window, control);
     }
+}
+
+std::vector<std::string> UnresolvedControlEntries(const TLangObject& lang, int language, const QList<QWidget*>& windows)
+{
+    std::vector<std::string> problems;
+    const Language* entry = lang.LanguageAt(language);
+    if (!entry)
+        return problems;
+    for (const FormEntry& form : entry->forms) {
+        QWidget* window = FindWindow(windows, form.name);
+        if (!window)
+            continue;
+        const QList<QObject*> children = window->findChildren<QObject*>();
+        for (const ControlEntry& control : form.controls) {
+            if (control.name == kLanguageNameControl)
+                continue;
+            const QString wanted = NameToQString(control.name);
+            QList<QObject*> matches;
+            for (QObject* child : children)
+                if (child->objectName().compare(wanted, Qt::CaseInsensitive) == 0)
+                    matches.append(child);
+            const std::string where = form.name + "." + control.name + ": ";
+            if (matches.size() != 1) {
+                problems.push_back(where + std::to_string(matches.size()) + " controls of that name");
+                continue;
+            }
+            if (TreatmentFor(control.classKey, KindsOf(window, matches.front())) == ControlTreatment::None)
+                problems.push_back(where + "a " + matches.front()->metaObject()->className() + " does not take " +
+                                   control.classKey);
+        }
+    }
+    return problems;
 }
 
 bool ApplyLanguage(TLangObject& lang, int index)

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -22,6 +23,12 @@ WideString ToWideString(const QString& text);
 // control entry whose class key fits the control's kind. Entries naming a missing window or control, or a
 // control of another kind, change nothing. Combo boxes keep their selected index while it is still valid.
 void TranslateWindows(const TLangObject& lang, int language, const QList<QWidget*>& windows);
+
+// The control entries of a language that do not address exactly one control of a kind that fits their class
+// key, in the windows given (windows the file names but that are not given are skipped), each as
+// "window.control: why". The pseudo control naming the language is no control and is skipped.
+std::vector<std::string> UnresolvedControlEntries(const TLangObject& lang, int language,
+                                                  const QList<QWidget*>& windows);
 
 // Makes language [index] current and translates every top-level window; false (and nothing changes) for
 // an index outside the list.

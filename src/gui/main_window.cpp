@@ -1,61 +1,44 @@
 #include "gui/main_window.h"
 
 #include "gui/dialogs.h"
-#include "gui/gsm_modem_page.h"
 #include "gui/lang_adapter.h"
+#include "gui/main_screen.h"
+#include "gui/main_status_bar.h"
 #include "gui/progress_window.h"
+#include "gui/service_page.h"
+#include "gui/settings_page.h"
+#include "gui/settings_pages.h"
+#include "gui/template_actions.h"
+#include "gui/widget_helpers.h"
 #include "gui/wizard_steps.h"
 #include "link/commands.h"
 #include "settings/catalogues.h"
-#include "settings/reporting.h"
-#include "settings/write_progress.h"
 #include "util/codepage.h"
 #include "util/ini.h"
 #include "util/phrase_ids.h"
 
-#include <ctime>
 #include <filesystem>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedLayout>
-#include <QStatusBar>
-#include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qrl::gui {
 namespace {
 
-constexpr int kFirstIdleMs = 100;    // Timer5
-constexpr int kClockMonitorMs = 1;   // DoSomethingTimer
-constexpr int kMonitorStartMs = 500; // MonitorStartTimer
-constexpr int kApplyReadMs = 1;      // ChangeSettingsTimer
-constexpr int kAfterReadCommandsMs = 100;
-constexpr int kPasswordCheckMs = 500; // Timer_CheckPassword
-constexpr int kIndicatorMs = 200;     // Timer1
-constexpr int kWriteProgressMs = 50;  // how often the write's progress bar moves
-constexpr int kWrongPasswordMs = 1;   // WrongPasswordTimer
+constexpr int kFirstIdleMs = 100; // the first idle step after start-up
+constexpr int kIndicatorMs = 200; // indicator LED and operator label
 
-struct PageInfo
-{
-    const char* objectName;
-    const char* caption;
-};
-constexpr std::array<PageInfo, 7> kMainPages{{
+// Pages of the main page control that only hold controls of other parts, by index.
+constexpr std::array<std::pair<const char*, const char*>, 7> kMainPages{{
     {"LogSheet", "Log"},
     {"ReportingSheet", "Reporting"},
     {"InputsOutputsSheet", "Inputs / Outputs"},
@@ -65,45 +48,17 @@ constexpr std::array<PageInfo, 7> kMainPages{{
     {"InternalSheet", "Internal"},
 }};
 
-QLabel* Led(QWidget* parent, const char* name)
+// The design caption of the zone voice step's field that the status bar repeats.
+constexpr char16_t kVoiceLanguageCaption[] = u"Uploaded voice language:";
+
+std::vector<PhraseLanguage> PhraseLanguagesOf(const TLangObject& lang)
 {
-    auto* led = new QLabel(parent);
-    led->setObjectName(name);
-    led->setFixedSize(12, 12);
-    return led;
+    std::vector<PhraseLanguage> languages;
+    for (int i = 0; i < lang.LanguageCount(); ++i)
+        languages.push_back({lang.ToWide(lang.LanguageAt(i)->name, i), lang.PhraseCount(i),
+                             [&lang, i](int number) { return lang.PhraseWide(number, i); }});
+    return languages;
 }
-
-void SetLed(QLabel* led, bool on, const char* colour = "#2EB82E")
-{
-    led->setStyleSheet(
-        QString("border-radius: 6px; border: 1px solid #555; background: %1;").arg(on ? colour : "#5A5A5A"));
-    led->setProperty("on", on);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-// The manual buttons of the main screen, in the order they stack, indexed by ManualKind.
-struct ManualButton
-{
-    ManualKind kind;
-    const char* objectName;
-    const char* caption;
-    std::string ManualSet::*path;
-};
-constexpr std::array<ManualButton, 4> kManualButtons{{
-    {ManualKind::Wiring, "WiringManualButton", "Wiring manual", &ManualSet::wiring},
-    {ManualKind::User, "UserManualButton", "User manual", &ManualSet::user},
-    {ManualKind::Programming, "ProgrammingManualButton", "Programming manual", &ManualSet::programming},
-    {ManualKind::SmsCommands, "SmsCommandsButton", "SMS commands", &ManualSet::smsCommands},
-}};
-
-// The longest service command the module takes (one report's payload).
-constexpr int kRawCommandMaxLength = 63;
 
 } // namespace
 
@@ -128,97 +83,40 @@ MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions o
         WideMessagedlg(QString::fromStdString(e.what()), MessageKind::Error, kButtonOk);
     }
 
-    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
-    ConfigCatalogues catalogues;
     const std::filesystem::path data(options_.dataFolder);
+    ConfigCatalogues catalogues;
     catalogues.customSms = LoadCustomCidSmsFile(data / "CustomCIDSMS.txt");
-    config_ = std::make_unique<ModuleConfig>(std::move(catalogues), phrases);
+    config_ =
+        std::make_unique<ModuleConfig>(std::move(catalogues), [this](int number) { return lang_.PhraseWide(number); });
+    config_->LoadVoicePhrases = [this, data](const FirmwareId& firmware) {
+        return LoadVoicePhraseList(data, lang_.CurrentName(), firmware.version, firmware.variant, lang_.CodePage(),
+                                   config_->Phrases());
+    };
     link_ = std::make_unique<TQRL2>(bus_, timers_, options_.settings.manualSerial);
     link_->SetSendInterval(options_.sendIntervalMs);
-    readFlow_ = std::make_unique<ReadOnConnect>(*link_, timers_);
+    session_ = std::make_unique<SessionController>(*config_, *link_, timers_, Mode());
+    session_->SetReadOnConnect(options_.settings.readOnConnect);
+    liveLog_ = std::make_unique<LiveLogSession>(*link_, *config_,
+                                                LiveLogOptions{options_.settings.logFull, options_.settings.logDebug});
+    templates_ = std::make_unique<TemplateActions>(*session_, lang_);
 
-    // Skeleton: background and page control share the central area.
-    auto* central = new QWidget(this);
-    central->setObjectName("CentralArea");
-    centralStack_ = new QStackedLayout(central);
-    background_ = new QWidget(central);
-    BuildBackground(background_);
-    pages_ = new QTabWidget(central);
-    pages_->setObjectName("PageControl1");
-    for (int i = 0; i < static_cast<int>(kMainPages.size()); ++i) {
-        QWidget* page = nullptr;
-        if (i == kMainPageLog)
-            page = BuildLogPage();
-        else if (i == kMainPageMainScreen)
-            page = BuildMainScreenPage();
-        else if (i == kMainPageWizard)
-            page = wizard_ = new WizardSheet;
-        else
-            page = new QWidget;
-        if (i != kMainPageWizard)
-            page->setObjectName(kMainPages[i].objectName);
-        pages_->addTab(page, kMainPages[i].caption);
-    }
-    centralStack_->addWidget(background_);
-    centralStack_->addWidget(pages_);
-    setCentralWidget(central);
-    BuildStatusBar();
-
-    progress_ = new ProgressWindow(this);
-    connect(progress_, &ProgressWindow::MessageSet, this, [this](const QString& text, const QColor& colour) {
-        statusLabel_->setText(text);
-        statusLabel_->setStyleSheet(QString("color: %1;").arg(colour.name()));
-    });
-
-    // Tabs: all hidden, service mode shows Log and Main Screen.
-    const bool service = IsServiceMode(Mode());
-    for (int i = 0; i < pages_->count(); ++i)
-        pages_->setTabVisible(i, service && (i == kMainPageLog || i == kMainPageMainScreen));
-    pages_->setCurrentIndex(kMainPageMainScreen);
-    if (service) {
-        for (int i = 1; i <= kTestingNumberSlots; ++i) {
-            const AnsiString n = ReadIniValue("Settings", "PhoneNumber" + std::to_string(i), "");
-            if (IsTestingNumber(n))
-                testingNumbers_.push_back(n);
-        }
-    }
-    readOnConnectBox_->setChecked(options_.settings.readOnConnect);
-
-    connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
-    connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
-    connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
-    wizard_->BeforeLeavingUsers = [this] { config_->StoreFocusedUser(); };
-
-    gsmPage_ = new GsmModemPage(*config_, QString::fromStdString(options_.dataFolder) + "/pictures");
-    auto* gsmBody = new QVBoxLayout(wizard_->Page(kPageGsmModem)->findChild<QWidget*>("WizGsmModemBody"));
-    gsmBody->setContentsMargins(0, 0, 0, 0);
-    gsmBody->addWidget(gsmPage_);
-    gsmPage_->SetApnList(LoadApnList(data / "APN.txt"));
-    gsmPage_->ModuleOpen = [this] { return link_->Connected(); };
-    gsmPage_->PageTitle = [this] {
-        auto* title = wizard_->Page(kPageGsmModem)->findChild<QLabel*>("WizGsmModemTitle");
-        return title ? title->text() : QString();
-    };
-    connect(gsmPage_, &GsmModemPage::SignalPictureClicked, this, &MainWindow::OpenGsmModemStep);
-    gsmPicture_->installEventFilter(this);
-
+    BuildSheets();
     WireSession();
+    WireModel();
+    WireLiveLog();
+    WireViews();
 
-    const WindowSizing sizing = SizingForScreen(
-        QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1920, 1080));
-    resize(sizing.client);
     ShowModulePages(false);
-    if (Mode() == OperatingMode::Engineering) {
-        background_->hide();
+    if (Mode() == OperatingMode::Engineering)
         centralStack_->setCurrentWidget(pages_);
-    }
     wizard_->StepClicked(wizard_->Step(kStepGsmModem));
     ShowModuleLabel();
+    ShowModuleType();
 
     indicatorTimer_ = timers_.CreateTimer([this] {
-        SetLed(indicatorLed_, link_->IndicatorBit(), "#E8C000");
+        statusBar_->SetIndicator(link_->IndicatorBit());
         if (const std::optional<AnsiString> label = TakeOperatorDisplay(config_->Gsm().operatorTexts))
-            gsmLabel_->setText(QString::fromLatin1(label->data(), static_cast<int>(label->size())));
+            statusBar_->SetOperatorText(FromAnsi(*label));
         indicatorTimer_->Start(kIndicatorMs);
     });
     indicatorTimer_->Start(kIndicatorMs);
@@ -228,267 +126,133 @@ MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions o
 
 MainWindow::~MainWindow()
 {
-    // The link goes before the model that listens to it.
-    readFlow_.reset();
-    if (config_)
-        config_->Detach();
+    // The pages go first: they show the model. Then the link goes after everything that listens to it.
+    config_->GroupChanged = nullptr;
+    config_->LayoutChanged = nullptr;
+    delete takeCentralWidget();
+    templates_.reset();
+    liveLog_.reset();
+    session_.reset();
     link_.reset();
 }
 
 // ---- Skeleton ----
 
-void MainWindow::BuildBackground(QWidget* parent)
+void MainWindow::BuildSheets()
 {
-    parent->setObjectName("BackgroundPanel");
-    auto* picture = new QLabel(parent);
+    // Background and page control share the central area, which scrolls on small screens.
+    auto* central = new QWidget;
+    central->setObjectName("CentralArea");
+    centralStack_ = new QStackedLayout(central);
+    background_ = BuildBackground();
+    pages_ = new QTabWidget(central);
+    pages_->setObjectName("PageControl1");
+    servicePage_ = new ServicePage(Mode());
+    mainScreen_ = new MainScreen;
+    wizard_ = new WizardSheet(PictureFolder());
+    for (int i = 0; i < static_cast<int>(kMainPages.size()); ++i) {
+        QWidget* page = i == kMainPageLog          ? servicePage_
+                        : i == kMainPageMainScreen ? static_cast<QWidget*>(mainScreen_)
+                        : i == kMainPageWizard     ? static_cast<QWidget*>(wizard_)
+                                                   : new QWidget;
+        if (page->objectName().isEmpty())
+            page->setObjectName(kMainPages[i].first);
+        pages_->addTab(page, kMainPages[i].second);
+    }
+    centralStack_->addWidget(background_);
+    centralStack_->addWidget(pages_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("CentralScrollArea");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(central);
+    setCentralWidget(scroll_);
+    ApplySizing(SizingForScreen(QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize()
+                                                              : QSize(1920, 1080)));
+
+    statusBar_ = new MainStatusBar(PictureFolder(), this);
+    setStatusBar(statusBar_);
+    progress_ = new ProgressWindow(this);
+
+    // Tabs: all hidden, service mode shows Log and Main Screen.
+    const bool service = IsServiceMode(Mode());
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->setTabVisible(i, service && (i == kMainPageLog || i == kMainPageMainScreen));
+    pages_->setCurrentIndex(kMainPageMainScreen);
+
+    pageContext_ = std::unique_ptr<PageContext>(
+        new PageContext{*config_, *session_, lang_, PictureFolder(), [this](int step) { OpenStep(step); }});
+    BuildSettingsPages(*wizard_, *pageContext_, QString::fromStdString(options_.dataFolder));
+}
+
+void MainWindow::ApplySizing(const WindowSizing& sizing)
+{
+    scroll_->widget()->setMinimumSize(sizing.ContentMinimum());
+    resize(sizing.client);
+}
+
+QWidget* MainWindow::BuildBackground()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName("BackgroundPanel");
+    auto* picture = new QLabel(panel);
     picture->setObjectName("BackgroundImage");
-    picture->setPixmap(Picture("background.svg"));
+    picture->setPixmap(QPixmap(PictureFolder() + "/background.svg"));
     picture->setScaledContents(true);
     picture->setMinimumSize(1, 1);
-    connectLabel_ = new QLabel("Please connect QRL module...", parent);
-    connectLabel_->setObjectName("ConnectLabel");
-    connectLabel_->setAlignment(Qt::AlignCenter);
-    QFont f = connectLabel_->font();
+    auto* connectLabel = MakeCaption(panel, "ConnectLabel", "Please connect QRL module...");
+    connectLabel->setAlignment(Qt::AlignCenter);
+    QFont f = connectLabel->font();
     f.setPointSizeF(f.pointSizeF() * 2);
     f.setBold(true);
-    connectLabel_->setFont(f);
-    auto* load = backgroundLoad_ = Button(parent, "LoadTemplateButton", "Load Template");
-    connect(load, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
-    auto* layout = new QVBoxLayout(parent);
+    connectLabel->setFont(f);
+    backgroundLoad_ = MakeButton(panel, "LoadTemplateButton", "Load Template");
+    auto* layout = new QVBoxLayout(panel);
     layout->addWidget(picture, 1);
-    layout->addWidget(connectLabel_);
-    layout->addWidget(load, 0, Qt::AlignHCenter);
+    layout->addWidget(connectLabel);
+    layout->addWidget(backgroundLoad_, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
+    return panel;
 }
 
-QWidget* MainWindow::BuildMainScreenPage()
+QString MainWindow::PictureFolder() const
 {
-    auto* page = new QWidget;
-    auto* manual = Button(page, "ManualConfigButton", "Manual Configuration");
-    auto* load = mainLoad_ = Button(page, "LoadTemplateButton2", "Load Template");
-    auto* factory = factoryDefault_ = Button(page, "FactoryDefaultButton", "Set settings to factory default");
-    for (QPushButton* b : {manual, load, factory})
-        b->setMinimumSize(260, 48);
-    connect(manual, &QPushButton::clicked, this, &MainWindow::EnterWizard);
-    connect(load, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
-    connect(factory, &QPushButton::clicked, this, &MainWindow::FactoryDefaultClicked);
-    auto* hidden = Button(page, "ConfigWizardButton", "Configuration Wizard");
-    hidden->hide();
-    connect(hidden, &QPushButton::clicked, this, &MainWindow::EnterWizard);
-
-    languageBox_ = new QComboBox(page);
-    languageBox_->setObjectName("LanguageBox");
-    connect(languageBox_, &QComboBox::activated, this, &MainWindow::SelectLanguage);
-
-    auto* templates = new QGroupBox("Templates", page);
-    templates->setObjectName("TemplatesGroup");
-    auto* opened = new QLabel("Opened:", templates);
-    opened->setObjectName("OpenedLabel");
-    templateName_ = new QLabel("None", templates);
-    templateName_->setObjectName("TemplateNameLabel");
-    auto* tl = new QHBoxLayout(templates);
-    tl->addWidget(opened);
-    tl->addWidget(templateName_, 1);
-
-    auto* manuals = manualsGroup_ = new QGroupBox("Manuals", page);
-    manuals->setObjectName("ManualsGroup");
-    auto* manualsLayout = new QVBoxLayout(manuals);
-    manualLabel_ = new QLabel("Manual", manuals);
-    manualLabel_->setObjectName("ManualLabel");
-    manualsLayout->addWidget(manualLabel_);
-    for (const ManualButton& m : kManualButtons) {
-        QPushButton* b = Button(manuals, m.objectName, m.caption);
-        manualButtons_[static_cast<std::size_t>(m.kind)] = b;
-        manualsLayout->addWidget(b);
-        const ManualKind kind = m.kind;
-        connect(b, &QPushButton::clicked, this, [this, kind] { OpenManual(kind); });
-    }
-    manualsLayout->addStretch();
-    manuals->hide(); // until the look-up finds one
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(manual);
-    left->addWidget(load);
-    left->addWidget(factory);
-    left->addWidget(BuildModuleTypeGroup(page));
-    left->addStretch();
-    auto* right = new QVBoxLayout;
-    auto* langRow = new QHBoxLayout;
-    auto* langLabel = new QLabel("Language:", page);
-    langLabel->setObjectName("LanguageLabel");
-    langRow->addWidget(langLabel);
-    langRow->addWidget(languageBox_, 1);
-    right->addLayout(langRow);
-    right->addWidget(templates);
-    right->addWidget(manuals, 1);
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addLayout(left);
-    layout->addSpacing(24);
-    layout->addLayout(right, 1);
-    return page;
-}
-
-QWidget* MainWindow::BuildLogPage()
-{
-    auto* page = new QWidget;
-    gprsLogMemo_ = new QPlainTextEdit(page);
-    gprsLogMemo_->setObjectName("GPRSLogMemo");
-    gprsLogMemo_->setReadOnly(true);
-    gprsLogMemo_->setMaximumBlockCount(5000);
-    lockLog_ = new QCheckBox("Lock", page);
-    lockLog_->setObjectName("LockLogBox");
-    putRegisters_ = new QCheckBox("Put Registers into LOG", page);
-    putRegisters_->setObjectName("PutRegistersBox");
-    auto* clear = Button(page, "ClearLogButton", "Clear");
-    connect(clear, &QPushButton::clicked, gprsLogMemo_, &QPlainTextEdit::clear);
-    connect(putRegisters_, &QCheckBox::toggled, this, [this](bool on) { gprsLog_.PutRegisters = on; });
-    rawCommand_ = new QLineEdit(page);
-    rawCommand_->setObjectName("RawCommandEdit");
-    rawCommand_->setMaxLength(kRawCommandMaxLength);
-    rawSend_ = Button(page, "SendRawCommandButton", "Send");
-    connect(rawSend_, &QPushButton::clicked, this, &MainWindow::SendRawCommandClicked);
-    connect(rawCommand_, &QLineEdit::returnPressed, this, &MainWindow::SendRawCommandClicked);
-
-    statusGrid_ = new QTableWidget(kStatusGridRows, 2, page);
-    statusGrid_->setObjectName("StatusGrid");
-    statusGrid_->horizontalHeader()->hide();
-    statusGrid_->verticalHeader()->hide();
-    statusGrid_->verticalHeader()->setDefaultSectionSize(16);
-    statusGrid_->setColumnWidth(0, 170);
-    statusGrid_->setColumnWidth(1, 170);
-    statusGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int c = 0; c < 2; ++c)
-        for (int r = 0; r < kStatusGridRows; ++r)
-            statusGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(status_.grid[c][r])));
-
-    auto* send = sendSettings_ = Button(page, "SendSettingsButton", "Send Settings");
-    auto* read = readSettings_ = Button(page, "ReadSettingsButton", "Read QRL5 Settings");
-    auto* setDefault = setDefault_ = Button(page, "SetDefaultButton", "Set default");
-    readOnConnectBox_ = new QCheckBox("Read on connect", page);
-    readOnConnectBox_->setObjectName("ReadOnConnectBox");
-    readOnConnectBox_->setChecked(true);
-    connect(send, &QPushButton::clicked, this, &MainWindow::SendDataClicked);
-    connect(read, &QPushButton::clicked, this, &MainWindow::ReadSettingsClicked);
-    connect(setDefault, &QPushButton::clicked, this, &MainWindow::SetDefaultClicked);
-
-    auto* ledRow = new QHBoxLayout;
-    const std::array<std::pair<const char*, const char*>, 3> leds{
-        {{"PowerLed", "Power"}, {"ConfiguredLed", "Configured"}, {"RegisteredLed", "Registered"}}};
-    for (std::size_t i = 0; i < leds.size(); ++i) {
-        leds_[i] = Led(page, leds[i].first);
-        SetLed(leds_[i], false);
-        ledRow->addWidget(leds_[i]);
-        ledRow->addWidget(new QLabel(leds[i].second, page));
-    }
-    channelCaption_ = new QLabel(page);
-    channelCaption_->setObjectName("ChannelCaption");
-    channelCounts_ = new QLabel(page);
-    channelCounts_->setObjectName("ChannelCounts");
-    ledRow->addSpacing(12);
-    ledRow->addWidget(channelCaption_);
-    ledRow->addWidget(channelCounts_);
-    ledRow->addStretch();
-
-    auto* memoRow = new QHBoxLayout;
-    memoRow->addWidget(lockLog_);
-    memoRow->addWidget(putRegisters_);
-    memoRow->addWidget(clear);
-    memoRow->addStretch();
-    auto* commandRow = new QHBoxLayout;
-    commandRow->addWidget(rawCommand_, 1);
-    commandRow->addWidget(rawSend_);
-    auto* left = new QVBoxLayout;
-    left->addWidget(gprsLogMemo_, 1);
-    left->addLayout(memoRow);
-    left->addLayout(commandRow);
-    auto* right = new QVBoxLayout;
-    right->addLayout(ledRow);
-    right->addWidget(statusGrid_, 1);
-    right->addWidget(readOnConnectBox_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(send);
-    buttons->addWidget(read);
-    buttons->addWidget(setDefault);
-    right->addLayout(buttons);
-    auto* layout = new QHBoxLayout(page);
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 2);
-    return page;
-}
-
-void MainWindow::BuildStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName("StatusBar1");
-    indicatorLed_ = Led(bar, "IndicatorLed");
-    SetLed(indicatorLed_, false);
-    indicatorLed_->hide();
-    moduleLabel_ = new QLabel(bar);
-    moduleLabel_->setObjectName("ModuleLabel");
-    voiceLanguage_ = new QLabel("M", bar);
-    voiceLanguage_->setObjectName("VoiceLanguageLabel");
-    voiceLanguage_->hide();
-    vlLabel_ = new QLabel("VL", bar);
-    vlLabel_->setObjectName("VLLabel");
-    vlLabel_->hide();
-    gsmPicture_ = new QLabel(bar);
-    gsmPicture_->setObjectName("GsmSignalImage");
-    gsmPicture_->setFixedSize(28, 18);
-    gsmPicture_->setScaledContents(true);
-    gsmPicture_->setCursor(Qt::PointingHandCursor);
-    gsmLabel_ = new QLabel("GSM", bar);
-    gsmLabel_->setObjectName("GsmLabel");
-    infoPanel_ = new QLabel(bar);
-    infoPanel_->setObjectName("InfoPanel");
-    statusLabel_ = new QLabel(bar);
-    statusLabel_->setObjectName("MainStatusLabel");
-    bar->addWidget(indicatorLed_);
-    bar->addWidget(moduleLabel_);
-    bar->addWidget(voiceLanguage_);
-    bar->addWidget(vlLabel_);
-    bar->addWidget(gsmPicture_);
-    bar->addWidget(gsmLabel_);
-    bar->addWidget(statusLabel_, 1);
-    bar->addPermanentWidget(infoPanel_);
-    ShowSignalPicture(0);
-}
-
-QPixmap MainWindow::Picture(const QString& name) const
-{
-    return QPixmap(QString::fromStdString(options_.dataFolder) + "/pictures/" + name);
+    return QString::fromStdString(options_.dataFolder) + "/pictures";
 }
 
 QString MainWindow::Text(int phrase, const char* fallback) const
 {
-    const WideString text = lang_.PhraseWide(phrase);
-    return text.empty() ? QString::fromUtf8(fallback) : ToQString(text);
+    return MessageService::Instance().Phrase(phrase, fallback);
+}
+
+void MainWindow::ShowSheet(MainPage page)
+{
+    centralStack_->setCurrentWidget(pages_);
+    pages_->setCurrentIndex(page);
 }
 
 void MainWindow::ShowModulePages(bool on)
 {
     modulePagesShown_ = on;
     if (on) {
-        templateName_->setText("None");
+        mainScreen_->SetTemplateName("None");
         centralStack_->setCurrentWidget(pages_);
     } else if (Mode() != OperatingMode::Engineering) {
         centralStack_->setCurrentWidget(background_);
     }
-    gsmPicture_->setVisible(on);
-    gsmLabel_->setVisible(on);
-    indicatorLed_->setVisible(on);
+    statusBar_->ShowModulePresent(on);
 }
 
 void MainWindow::ShowModuleLabel()
 {
     const AnsiString& label = config_->State().moduleLabel;
-    moduleLabel_->setText(label.empty() ? Text(phrase::NoModule, "No Module") : QString::fromStdString(label));
+    statusBar_->SetModuleLabel(label.empty() ? Text(phrase::NoModule, "No Module") : FromAnsi(label));
 }
 
-void MainWindow::ShowSignalPicture(int index)
+void MainWindow::ShowModuleType()
 {
-    gsmPicture_->setPixmap(Picture(QString("signal_%1.svg").arg(index)));
-    gsmPicture_->setProperty("signal", index);
+    mainScreen_->ShowModuleType(config_->State(), config_->ControlWord().moduleType);
 }
 
 void MainWindow::RetitleWindow()
@@ -502,6 +266,235 @@ void MainWindow::RetitleWindow()
     setWindowTitle(caption + kVersionSuffix);
 }
 
+// ---- Wiring ----
+
+void MainWindow::WireSession()
+{
+    SessionEvents& events = session_->Events;
+    events.Connected = [this] { Connected(); };
+    events.Disconnected = [this] { Disconnected(); };
+    events.Progress = [this](ProgressTitle title, std::size_t done, std::size_t total) {
+        progress_->ShowFor(title == ProgressTitle::Reading ? ProgressWindow::Title::Reading
+                                                           : ProgressWindow::Title::Writing);
+        progress_->SetProgress(done, total);
+    };
+    events.ProgressMessage = [this](int number) {
+        progress_->ShowFor(ProgressWindow::Title::Reading);
+        progress_->SetMessage(Text(number, "Searching for GSM networks..."), Qt::black);
+    };
+    events.CloseProgress = [this] { progress_->hide(); };
+    events.ModelApplied = [this] { ModelApplied(); };
+    events.ReadTimedOut = [this] {
+        WideMessagedlg(Text(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error, kButtonOk);
+    };
+    events.AskPassword = [this]() -> std::optional<std::string> {
+        const std::optional<QString> typed = MessageService::Instance().InputBox(
+            Text(phrase::UsbPasswordTitle, "USB password"), Text(phrase::UsbPasswordPrompt, "Password:"));
+        if (!typed)
+            return std::nullopt;
+        return typed->toStdString();
+    };
+    events.PasswordCancelled = [this] {
+        if (QuitProgram)
+            QuitProgram();
+    };
+    events.LockStateKnown = [this] { ApplyLock(); };
+    events.BusyChanged = [this] { SetBusy(session_->Busy()); };
+    events.StatusChanged = [this] { StatusChanged(); };
+}
+
+void MainWindow::WireModel()
+{
+    config_->GroupChanged = [this](SettingsGroup group) { GroupChanged(group); };
+    config_->LayoutChanged = [this] { LayoutChanged(); };
+}
+
+void MainWindow::WireLiveLog()
+{
+    LiveLogSession& log = *liveLog_;
+    log.Gprs().LineAdded = [this](const AnsiString& line) {
+        if (IsServiceMode(Mode()))
+            servicePage_->AppendGprsLine(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
+    };
+    log.Restarted = [this] { servicePage_->ClearGprsLog(); };
+    log.Warning = [this](const WideString& text) { ShowLater(MessageKind::Warning, ToQString(text)); };
+    log.Error = [this](const WideString& text) { ShowLater(MessageKind::Error, ToQString(text)); };
+    log.SaveFailed = [this](const SessionSaveResult& result) {
+        ShowLater(MessageKind::Error, QString::fromStdString(result.message));
+    };
+    log.IdentityChanged = [this] {
+        statusBar_->SetInformation(ToQString(liveLog_->PanelText()));
+        if (Mode() == OperatingMode::Engineering)
+            servicePage_->SetEngineeringText(ToQString(liveLog_->IdentityPart(3)));
+    };
+    log.PanelRefusedPassword = [this](int code) {
+        wrongPasswords_.push_back(code);
+        wrongPasswordTimer_->Start(1);
+    };
+    wrongPasswordTimer_ = timers_.CreateTimer([this] { WrongPasswordWarnings(); });
+    messageTimer_ = timers_.CreateTimer([this] { ShowPendingMessages(); });
+}
+
+void MainWindow::WireViews()
+{
+    connect(backgroundLoad_, &QPushButton::clicked, this, &MainWindow::LoadTemplateClicked);
+    connect(statusBar_, &MainStatusBar::SignalPictureClicked, this, [this] { OpenStep(kStepGsmModem); });
+    connect(progress_, &ProgressWindow::MessageSet, statusBar_, &MainStatusBar::SetMessage);
+
+    connect(mainScreen_, &MainScreen::ManualConfigurationClicked, this, &MainWindow::EnterWizard);
+    connect(mainScreen_, &MainScreen::LoadTemplateClicked, this, &MainWindow::LoadTemplateClicked);
+    connect(mainScreen_, &MainScreen::FactoryDefaultClicked, this, &MainWindow::FactoryDefaultClicked);
+    connect(mainScreen_, &MainScreen::LanguageChosen, this, &MainWindow::SelectLanguage);
+    connect(mainScreen_, &MainScreen::ModuleTypeClicked, this, &MainWindow::ModuleTypeClicked);
+    connect(mainScreen_, &MainScreen::ManualClicked, this, &MainWindow::OpenManual);
+
+    connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
+    connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
+    connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
+    connect(wizard_->ShowEventLogButton(), &QPushButton::clicked, this, [this] {
+        if (OpenEventLog)
+            OpenEventLog();
+    });
+    connect(wizard_->CheckUpdatesButton(), &QPushButton::clicked, this, [this] {
+        if (OpenUpdateCheck)
+            OpenUpdateCheck();
+    });
+    connect(wizard_->ReadSettingsOption(), &QCheckBox::toggled, this,
+            [this](bool on) { session_->SetReadSettingsOption(on); });
+
+    servicePage_->SetReadOnConnect(session_->ReadOnConnect());
+    connect(servicePage_, &ServicePage::SendSettingsClicked, this, &MainWindow::SendDataClicked);
+    connect(servicePage_, &ServicePage::ReadSettingsClicked, this, &MainWindow::ReadSettingsClicked);
+    connect(servicePage_, &ServicePage::SetDefaultClicked, this, &MainWindow::SetDefaultClicked);
+    connect(servicePage_, &ServicePage::ReadOnConnectToggled, this,
+            [this](bool on) { session_->SetReadOnConnect(on); });
+    connect(servicePage_, &ServicePage::PutRegistersToggled, this,
+            [this](bool on) { liveLog_->Gprs().PutRegisters = on; });
+    connect(servicePage_, &ServicePage::RawCommandEntered, this, &MainWindow::SendRawCommand);
+    connect(servicePage_, &ServicePage::AddTestingNumberClicked, this, &MainWindow::AddTestingNumber);
+    connect(servicePage_, &ServicePage::ShowLogFormClicked, this, [this] {
+        if (OpenEventLog)
+            OpenEventLog();
+    });
+    if (IsServiceMode(Mode())) {
+        testingNumbers_ = LoadTestingNumbers(
+            [](std::string_view key, std::string_view def) { return ReadIniValue("Settings", key, def); });
+        servicePage_->SetTestingNumbers(testingNumbers_);
+        servicePage_->SetDebugSmsCommands(LoadDebugSmsCommands(
+            std::filesystem::path(ProgramFolder()) / kDebugSmsCommandsFile, ServicePage::kDebugSmsRows));
+    }
+
+    templates_->OpenStep = [this](const std::string& step) { OpenStepNamed(step); };
+    templates_->LoadFailed = [this] {
+        if (!link_->Connected())
+            ShowModulePages(false);
+    };
+    templates_->Loaded = [this](const QString& fileName) {
+        ShowModulePages(true);
+        if (Mode() == OperatingMode::Normal)
+            pages_->setCurrentIndex(kMainPageMainScreen);
+        mainScreen_->SetTemplateName(fileName);
+    };
+}
+
+// ---- The session's events ----
+
+void MainWindow::Connected()
+{
+    liveLog_->ModuleConnected(config_->State().moduleLabel);
+    ShowModulePages(true);
+    if (Mode() == OperatingMode::Normal)
+        pages_->setCurrentIndex(kMainPageMainScreen);
+    servicePage_->SetReadOnConnect(session_->ReadOnConnect());
+    ShowModuleLabel();
+    ShowModuleType();
+}
+
+void MainWindow::Disconnected()
+{
+    liveLog_->ModuleDisconnected();
+    shownModemInformation_.clear();
+    ShowModulePages(false);
+    ShowModuleLabel();
+    ShowModuleType();
+    StatusChanged();
+    liveLog_->Save();
+}
+
+void MainWindow::ModelApplied()
+{
+    ApplyLock();
+    emit ModelRefreshed();
+}
+
+void MainWindow::StatusChanged()
+{
+    const StatusDisplay& status = session_->Status();
+    servicePage_->ShowStatus(status);
+    if (status.signalChanged || status.signalPicture < 0)
+        statusBar_->SetSignalPicture(std::max(status.signalPicture, 0));
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->ShowStatus(status);
+}
+
+void MainWindow::GroupChanged(SettingsGroup group)
+{
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->ShowGroup(group);
+    switch (group) {
+    case SettingsGroup::ModuleState:
+    case SettingsGroup::ControlWord:
+        ShowModuleType();
+        break;
+    case SettingsGroup::Cloud:
+        liveLog_->SystemBiChanged(SystemBILogText(config_->Cloud()));
+        break;
+    case SettingsGroup::GsmModem:
+        if (config_->Gsm().modemInformation != shownModemInformation_) {
+            shownModemInformation_ = config_->Gsm().modemInformation;
+            liveLog_->ModemInformation(shownModemInformation_);
+        }
+        break;
+    case SettingsGroup::ZoneVoice: {
+        const std::optional<WideString> voice = VoiceLanguageStatus(config_->ZoneVoice(), kVoiceLanguageCaption);
+        statusBar_->SetVoiceLanguage(voice ? std::optional<QString>(ToQString(*voice)) : std::nullopt);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainWindow::LayoutChanged()
+{
+    const ModuleState& state = config_->State();
+    wizard_->ApplyLayout(state.layout, state.typeLayout, SimLayoutNow(config_->Gsm()));
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->ShowLayout();
+    ShowModuleType();
+}
+
+void MainWindow::ApplyLock()
+{
+    const bool locked = link_->Connected() && link_->SettingsLocked();
+    wizard_->SaveTemplateButton()->setVisible(!locked);
+    mainScreen_->ApplyLock(locked);
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->ApplyLock(locked);
+}
+
+void MainWindow::SetBusy(bool busy)
+{
+    // Nothing that would start a second long operation on the same link while one runs.
+    for (QWidget* w : {static_cast<QWidget*>(wizard_->SendDataButton()),
+                       static_cast<QWidget*>(wizard_->SaveTemplateButton()), static_cast<QWidget*>(backgroundLoad_)})
+        w->setEnabled(!busy);
+    mainScreen_->SetBusy(busy);
+    servicePage_->SetBusy(busy);
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->ShowBusy(session_->Running());
+}
+
 // ---- Start-up ----
 
 bool MainWindow::FirstIdleStep()
@@ -509,9 +502,8 @@ bool MainWindow::FirstIdleStep()
     if (firstIdleDone_)
         return true;
     firstIdleDone_ = true;
-    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
-    const CidDescriptionsLoad cid =
-        LoadCidDescriptionsFile(std::filesystem::path(options_.dataFolder) / "CID_Descriptions.txt", phrases);
+    const CidDescriptionsLoad cid = LoadCidDescriptionsFile(
+        std::filesystem::path(options_.dataFolder) / "CID_Descriptions.txt", config_->Phrases());
     if (!cid.ok) {
         WideMessagedlg(cid.message, MessageKind::Error, kButtonOk);
         if (QuitProgram)
@@ -520,221 +512,42 @@ bool MainWindow::FirstIdleStep()
     }
     config_->Catalogues().cidDescriptions = cid.entries;
 
-    languageBox_->clear();
+    QStringList names;
     for (const WideString& name : lang_.DisplayNames())
-        languageBox_->addItem(ToQString(name));
+        names << ToQString(name);
+    mainScreen_->SetLanguages(names, lang_.CurrentIndex());
     if (lang_.LanguageCount() > 0)
         SelectLanguage(lang_.CurrentIndex());
     else
         RetitleWindow();
+    CheckPhraseLengths();
     ShowModuleLabel();
     LookUpManuals();
     return true;
+}
+
+void MainWindow::CheckPhraseLengths()
+{
+    if (phraseCheckDone_)
+        return;
+    phraseCheckDone_ = true;
+    const WideString report = PhraseLengthReport(Mode(), config_->Catalogues().customSms, PhraseLanguagesOf(lang_));
+    if (!report.empty())
+        WideMessagedlg(report, MessageKind::Error, kButtonOk);
 }
 
 void MainWindow::SelectLanguage(int index)
 {
     if (!ApplyLanguage(lang_, index))
         return;
-    languageBox_->setCurrentIndex(index);
-    gsmPage_->LanguageApplied(lang_);
+    mainScreen_->SetCurrentLanguage(index);
+    config_->LanguageChanged();
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->Retranslate();
     RetitleWindow();
     WriteIniValue("Settings", "Language", lang_.CurrentName());
     ShowModuleLabel();
     LookUpManuals();
-}
-
-// ---- Session ----
-
-void MainWindow::WireSession()
-{
-    OperatorRefresh::Progress refreshProgress;
-    refreshProgress.show = [this](int number) {
-        progress_->ShowFor(ProgressWindow::Title::Reading);
-        progress_->SetMessage(Text(number, "Searching for GSM networks..."), Qt::black);
-    };
-    refreshProgress.close = [this] { progress_->hide(); };
-    config_->Attach(*link_, timers_, std::move(refreshProgress));
-    config_->ResponseProcessed = [this](std::uint8_t code) {
-        gsmPage_->ResponseArrived(code);
-        if (code == 0x97)
-            infoPanel_->setText(QString::fromStdString(config_->Gsm().modemInformation));
-    };
-    config_->AfterConnect = [this] { Connected(); };
-    config_->AfterDisconnect = [this] { Disconnected(); };
-    link_->OnState = [this](const tduomenys& block) { StateArrived(block); };
-    link_->OnUsart = [this](const tduomenys& report) { gprsLog_.OnUsart(report); };
-    gprsLog_.ModemResponse = [this](const AnsiString& text) { config_->ModemTraffic(text); };
-    gprsLog_.LineAdded = [this](const AnsiString& line) {
-        if (IsServiceMode(Mode()) && !lockLog_->isChecked())
-            gprsLogMemo_->appendPlainText(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
-    };
-    gprsLog_.ListFull = [this] {
-        SaveSessionLogs();
-        gprsLogMemo_->clear();
-    };
-    if (options_.settings.logDebug)
-        gprsLog_.DebugLogList.emplace();
-
-    readFlow_->ReadEnabled = [this] { return readOnConnectBox_->isChecked(); };
-    readFlow_->AskPassword = [this]() -> std::optional<std::string> {
-        const std::optional<QString> typed = MessageService::Instance().InputBox(
-            Text(phrase::UsbPasswordTitle, "USB password"), Text(phrase::UsbPasswordPrompt, "Password:"));
-        if (!typed)
-            return std::nullopt;
-        return typed->toStdString();
-    };
-    readFlow_->PasswordCancelled = [this] {
-        if (QuitProgram)
-            QuitProgram();
-    };
-    readFlow_->ReadStarting = [this] { config_->State().loadedFromTemplate = false; };
-    readFlow_->Progress = [this](ReadProgress p) {
-        progress_->ShowFor(ProgressWindow::Title::Reading);
-        progress_->SetProgress(p.done, p.total);
-    };
-    readFlow_->CloseProgress = [this] { progress_->hide(); };
-    readFlow_->Completed = [this] { applyReadTimer_->Start(kApplyReadMs); };
-    readFlow_->TimedOut = [this] {
-        WideMessagedlg(Text(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error, kButtonOk);
-    };
-
-    applyReadTimer_ = timers_.CreateTimer([this] { ReadCompleted(); });
-    afterReadTimer_ = timers_.CreateTimer([this] {
-        for (const PlannedCommand& c : afterRead_)
-            link_->Send(c.report, c.pauseAfterMs);
-        afterRead_.clear();
-    });
-    clockMonitorTimer_ = timers_.CreateTimer([this] { ClockAndMonitor(); });
-    monitorStartTimer_ = timers_.CreateTimer([this] { link_->Send(cmd::StartMonitor(true)); });
-    passwordCheckTimer_ = timers_.CreateTimer([this] {
-        // The lock state itself is shown by the reporting page; here the first check after connect ends.
-        config_->State().pendingInteraction &= ~kFirstPasswordCheckDue;
-        ApplyLockVisibility();
-    });
-
-    writeRunner_ = std::make_unique<CommandListRunner>(*link_, timers_);
-    writeRunner_->OnFinished = [this] {
-        writeProgressTimer_->Stop();
-        SetBusy(false);
-        if (writeRunner_->Completed()) {
-            progress_->SetProgress(writing_.size(), writing_.size());
-            readFlow_->Follow(); // the module is read back
-        } else {
-            progress_->hide();
-        }
-    };
-    writeProgressTimer_ = timers_.CreateTimer([this] { WriteProgressTick(); });
-    resetRunner_ = std::make_unique<ResetRunner>(*config_, *link_, timers_);
-    resetRunner_->OnFinished = [this] {
-        SetBusy(false);
-        ShowAllPages();
-        if (resetKind_ == ResetKind::FactoryDefault && link_->ReadingAll())
-            readFlow_->Follow();
-        else
-            progress_->hide();
-    };
-
-    liveLog_.Phrase = [this](int number) { return lang_.PhraseWide(number); };
-    liveLog_.Effects.StartWrongPasswordTimer = [this](int code) {
-        wrongPasswords_.push_back(code);
-        wrongPasswordTimer_->Start(kWrongPasswordMs);
-    };
-    liveLog_.Effects.FireAlarmModeAvailable = [this] {
-        OfferFireAlarm(config_->State());
-        ShowModuleType();
-    };
-    liveLog_.Effects.RecallPatrolAvailable = [this] { config_->AnnounceRecallPatrol(); };
-    liveLog_.Effects.AutoMode = [this](std::uint8_t mode) { ProcessAutoMode(config_->State(), {mode}); };
-    link_->OnLog = [this](const tduomenys& record) { liveLog_.OnLog(record); };
-    link_->OnEncLog = [this](const tduomenys& record) { liveLog_.OnEncLog(record); };
-    wrongPasswordTimer_ = timers_.CreateTimer([this] {
-        wrongPasswordTimer_->Stop();
-        WrongPasswordWarnings();
-    });
-
-    link_->USBCommandNotDescribedEvent = [this](const AnsiString& code) {
-        static bool open = false; // one such message at a time
-        if (open)
-            return;
-        open = true;
-        WideMessagedlg(QString("USB command (%1) not described in template file!)").arg(QString::fromStdString(code)),
-                       MessageKind::Error, kButtonOk);
-        open = false;
-    };
-}
-
-void MainWindow::Connected()
-{
-    sessionLogs_.ModuleIdentity = config_->State().moduleLabel;
-    ShowModulePages(true);
-    if (Mode() == OperatingMode::Normal)
-        pages_->setCurrentIndex(kMainPageMainScreen);
-    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
-    gsmPage_->ShowModel();
-    ShowModuleLabel();
-    clockMonitorTimer_->Start(kClockMonitorMs);
-    if (Mode() == OperatingMode::Normal)
-        readOnConnectBox_->setChecked(true);
-    if (readOnConnectBox_->isChecked())
-        readFlow_->Start();
-    else
-        monitorStartTimer_->Start(kMonitorStartMs);
-    config_->State().pendingInteraction |= kFirstPasswordCheckDue;
-    passwordCheckTimer_->Start(kPasswordCheckMs);
-}
-
-void MainWindow::Disconnected()
-{
-    readFlow_->Stop();
-    infoPanel_->clear();
-    voiceLanguage_->hide();
-    ShowModulePages(false);
-    ShowModuleLabel();
-    progress_->hide();
-    status_ = StatusDisplay{};
-    SaveSessionLogs();
-}
-
-void MainWindow::ClockAndMonitor()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    link_->Send(cmd::SetDateTime(ClockBytesOf(local)));
-    link_->Send(cmd::StartMonitor(true));
-}
-
-void MainWindow::ReadCompleted()
-{
-    afterRead_ = config_->ApplyReadResults(false);
-    if (!afterRead_.empty())
-        afterReadTimer_->Start(kAfterReadCommandsMs);
-    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
-    gsmPage_->ShowValues();
-    ShowModuleType();
-    ApplyLockVisibility();
-    ++readsCompleted_;
-    emit ModelRefreshed();
-}
-
-void MainWindow::StateArrived(const tduomenys& block)
-{
-    if (!status_.Apply(block))
-        return;
-    for (int c = 0; c < 2; ++c)
-        for (int r = 0; r < kStatusGridRows; ++r)
-            statusGrid_->item(r, c)->setText(QString::fromStdString(status_.grid[c][r]));
-    SetLed(leds_[0], status_.powerLed);
-    SetLed(leds_[1], status_.configuredLed);
-    SetLed(leds_[2], status_.registeredLed);
-    if (status_.channel) {
-        channelCaption_->setText(QString::fromStdString(status_.channel->caption));
-        channelCounts_->setText(QString("%1 / %2").arg(status_.channel->buffered).arg(status_.channel->sent));
-    }
-    if (status_.signalChanged)
-        ShowSignalPicture(status_.signalPicture);
-    gsmPage_->ShowStatus(status_);
 }
 
 // ---- User actions ----
@@ -752,159 +565,47 @@ void MainWindow::WizardCancel()
         pages_->setCurrentIndex(kMainPageMainScreen);
 }
 
-void MainWindow::OpenGsmModemStep()
+void MainWindow::OpenStep(int stepPosition)
 {
     if (!modulePagesShown_)
         return;
     pages_->setCurrentIndex(kMainPageWizard);
-    wizard_->StepClicked(wizard_->Step(kStepGsmModem));
+    wizard_->SelectStep(wizard_->Step(stepPosition));
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+void MainWindow::OpenStepNamed(const std::string& step)
 {
-    if (watched == gsmPicture_ && event->type() == QEvent::MouseButtonRelease)
-        OpenGsmModemStep();
-    return QMainWindow::eventFilter(watched, event);
+    if (const std::optional<int> position = StepPositionNamed(step))
+        OpenStep(*position);
 }
 
 void MainWindow::ReadSettingsClicked()
 {
-    readFlow_->Start();
+    session_->ReadSettings();
 }
-
-// ---- Templates ----
 
 void MainWindow::SaveTemplateClicked()
 {
-    if (Busy())
-        return;
-    const QString filter = Text(phrase::TemplateFileType, "Templates") + " (*.mpf)";
-    QString name = MessageService::Instance().SaveFileName(QString(), QString::fromStdString(ProgramFolder()), filter);
-    if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += ".mpf";
-    config_->StoreFocusedUser();
-    if (QFileInfo::exists(name)) {
-        const QString question = Text(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
-                                 Text(phrase::OverwriteAfterName, " already exists. Overwrite?");
-        if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
-            return;
-    }
-    const TemplateSave saved = SaveTemplate(*config_, *link_, name.toStdString());
-    if (saved.refusal) {
-        WideMessagedlg(saved.refusal->message, MessageKind::Error, kButtonOk);
-        SelectStepNamed(saved.refusal->step);
-        return;
-    }
-    if (!saved.error.empty()) {
-        WideMessagedlg(QString::fromStdString(saved.error), MessageKind::Error, kButtonOk);
-        return;
-    }
-    WideMessagedlg(Text(phrase::TemplateSaved, "Template saved:") + " " + name, MessageKind::Information, kButtonOk);
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->StorePendingEdits();
+    templates_->Save();
 }
 
 void MainWindow::LoadTemplateClicked()
 {
-    if (Busy())
-        return;
-    const QString folder = templateFolder_.isEmpty() ? QString::fromStdString(ProgramFolder()) : templateFolder_;
-    const QString name = MessageService::Instance().OpenFileName(QString(), folder, "Templates (*.mpf)");
-    if (name.isEmpty())
-        return;
-    templateFolder_ = QFileInfo(name).absolutePath();
-    const TemplateLoadResult loaded = LoadTemplate(*config_, *link_, name.toStdString());
-    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
-    if (!loaded.ok()) {
-        if (!link_->Connected())
-            ShowModulePages(false);
-        for (const WideString& message : TemplateLoadMessages(loaded, phrases))
-            WideMessagedlg(message, MessageKind::Error, kButtonOk);
-        return;
-    }
-    // A later header of the file may have named a foreign model: said, but the load stands.
-    for (const WideString& message : TemplateLoadMessages(loaded, phrases))
-        WideMessagedlg(message, MessageKind::Error, kButtonOk);
-    ShowModulePages(true);
-    if (Mode() == OperatingMode::Normal)
-        pages_->setCurrentIndex(kMainPageMainScreen);
-    templateName_->setText(QFileInfo(name).fileName());
-    ShowAllPages();
-    WideMessagedlg(Text(phrase::TemplateLoaded, "Template loaded"), MessageKind::Information, kButtonOk);
-}
-
-void MainWindow::ApplyLockVisibility()
-{
-    const ReportingLockView view = LockView(link_->Connected() && link_->SettingsLocked());
-    wizard_->SaveTemplateButton()->setVisible(view.templateButtonsShown);
-    mainLoad_->setVisible(view.templateButtonsShown);
-    factoryDefault_->setVisible(view.templateButtonsShown);
-}
-
-// ---- Write of all settings and resets ----
-
-bool MainWindow::Busy() const
-{
-    return writeRunner_->Running() || resetRunner_->Running();
-}
-
-void MainWindow::SetBusy(bool busy)
-{
-    // Nothing that would start a second long operation on the same link while one runs.
-    for (QWidget* w : {static_cast<QWidget*>(wizard_->SendDataButton()), static_cast<QWidget*>(sendSettings_),
-                       static_cast<QWidget*>(readSettings_), static_cast<QWidget*>(setDefault_),
-                       static_cast<QWidget*>(factoryDefault_), static_cast<QWidget*>(mainLoad_),
-                       static_cast<QWidget*>(backgroundLoad_), static_cast<QWidget*>(wizard_->SaveTemplateButton())})
-        w->setEnabled(!busy);
-}
-
-void MainWindow::SelectStepNamed(const std::string& step)
-{
-    struct StepName
-    {
-        const char* name;
-        int position;
-    };
-    static constexpr StepName kStepNames[] = {
-        {"Users", kStepUsers},
-        {"GPRS", kStepGprs},
-        {kGsmModemStep, kStepGsmModem},
-        {kRemoteServerStep, kStepRemoteServer},
-    };
-    for (const StepName& s : kStepNames)
-        if (step == s.name) {
-            pages_->setCurrentIndex(kMainPageWizard);
-            wizard_->SelectStep(wizard_->Step(s.position));
-            return;
-        }
+    templates_->Load();
 }
 
 void MainWindow::SendDataClicked()
 {
-    statusLabel_->clear();
-    if (Busy())
-        return;
-    const WriteAllStart start = StartWriteAll(*config_, *link_, *writeRunner_);
+    statusBar_->SetMessage({}, Qt::black);
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->StorePendingEdits();
+    const WriteAllStart start = session_->SendData();
     if (start.refusal) {
         WideMessagedlg(start.refusal->message, MessageKind::Error, kButtonOk);
-        SelectStepNamed(start.refusal->step);
-        return;
+        OpenStepNamed(start.refusal->step);
     }
-    if (!start.Started())
-        return;
-    writing_ = start.commands;
-    writeStartMs_ = timers_.NowMs();
-    progress_->ShowFor(ProgressWindow::Title::Writing);
-    progress_->SetProgress(0, writing_.size());
-    writeProgressTimer_->Start(kWriteProgressMs);
-    SetBusy(true);
-}
-
-void MainWindow::WriteProgressTick()
-{
-    const std::size_t sent = CommandsSentBy(writing_, link_->SendInterval(), timers_.NowMs() - writeStartMs_);
-    progress_->SetProgress(sent, writing_.size());
-    writeProgressTimer_->Start(kWriteProgressMs);
 }
 
 void MainWindow::FactoryDefaultClicked()
@@ -914,96 +615,65 @@ void MainWindow::FactoryDefaultClicked()
     if (WideMessagedlg(Text(phrase::ConfirmFactoryReset, "Reset the module to factory defaults?"),
                        MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
         return;
-    StartReset(ResetKind::FactoryDefault);
+    if (session_->StartReset(ResetKind::FactoryDefault))
+        emit ModelRefreshed();
 }
 
 void MainWindow::SetDefaultClicked()
 {
-    if (!Busy())
-        StartReset(ResetKind::SetDefault);
-}
-
-void MainWindow::StartReset(ResetKind kind)
-{
-    progress_->ShowFor(ProgressWindow::Title::Writing);
-    resetKind_ = kind;
-    if (!resetRunner_->Start(kind)) {
-        progress_->hide();
-        return;
-    }
-    ShowAllPages();
-    SetBusy(true);
-}
-
-// ---- Module type ----
-
-QWidget* MainWindow::BuildModuleTypeGroup(QWidget* parent)
-{
-    struct TypeButton
-    {
-        ModuleType type;
-        const char* objectName;
-        const char* caption;
-    };
-    static constexpr TypeButton kTypeButtons[] = {
-        {ModuleType::Auto, "ModuleTypeAuto", "Auto"},
-        {ModuleType::Communicator, "ModuleTypeCommunicator", "Communicator"},
-        {ModuleType::AlarmSystem, "ModuleTypeAlarmSystem", "Alarm System"},
-        {ModuleType::AdvancedCommunicator, "ModuleTypeAdvanced", "Advanced communicator"},
-        {ModuleType::Magellan, "ModuleTypeMagellan", "Magellan"},
-        {ModuleType::Norvanta, "ModuleTypeNorvanta", "Norvanta"},
-        {ModuleType::FireAlarm, "ModuleTypeFireAlarm", "Fire Alarm"},
-    };
-    auto* group = new QGroupBox("Module type", parent);
-    group->setObjectName("ModuleTypeGroup");
-    auto* layout = new QVBoxLayout(group);
-    for (const TypeButton& b : kTypeButtons) {
-        auto* radio = new QRadioButton(b.caption, group);
-        radio->setObjectName(b.objectName);
-        layout->addWidget(radio);
-        moduleTypeButtons_[static_cast<std::size_t>(b.type)] = radio;
-        const ModuleType type = b.type;
-        connect(radio, &QRadioButton::clicked, this, [this, type] { ModuleTypeClicked(type); });
-    }
-    // "Alarm System" is never offered.
-    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::AlarmSystem)]->setEnabled(false);
-    return group;
+    if (session_->StartReset(ResetKind::SetDefault))
+        emit ModelRefreshed();
 }
 
 void MainWindow::ModuleTypeClicked(ModuleType type)
 {
-    ModuleState& state = config_->State();
-    const bool taken = ChooseModuleType(state, config_->ControlWord(), type, link_->ReadingAll(), [this] {
+    session_->ChooseModuleType(type, [this] {
         return WideMessagedlg(Text(phrase::ConfirmModuleTypeChange, "Change the module type?"),
                               MessageKind::Confirmation, kButtonYes | kButtonNo) == kResultYes;
     });
-    if (taken)
-        wizard_->ApplyLayout(state.layout, state.typeLayout);
+    // A refused or cancelled choice puts the current type's button back.
     ShowModuleType();
 }
 
-void MainWindow::ShowModuleType()
+void MainWindow::SendRawCommand(const QString& text)
 {
-    const ModuleState& state = config_->State();
-    const ModuleType current = config_->ControlWord().moduleType;
-    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::AlarmSystem)]->hide();
-    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::FireAlarm)]->setVisible(state.fireAlarmChoice ||
-                                                                                    current == ModuleType::FireAlarm);
-    moduleTypeButtons_[static_cast<std::size_t>(ModuleType::Norvanta)]->setVisible(state.layout.norvantaChoice);
-    moduleTypeButtons_[static_cast<std::size_t>(current)]->setChecked(true);
+    if (text.isEmpty() || !link_->Connected())
+        return;
+    // The module takes the text in the PC's 8-bit code page.
+    link_->Send(cmd::SendRawCommand(ToAnsi(text)));
 }
 
-void MainWindow::ShowAllPages()
+void MainWindow::AddTestingNumber()
 {
-    wizard_->ApplyLayout(config_->State().layout, config_->State().typeLayout);
-    gsmPage_->ShowModel();
-    gsmPage_->ShowValues();
-    ShowModuleType();
-    ApplyLockVisibility();
-    emit ModelRefreshed();
+    const QString proposal = FromAnsi(ReadIniValue("Settings", "PhoneNumber", ""));
+    const std::optional<QString> typed =
+        MessageService::Instance().InputBox(QString(kProgramTitle), "Itraukti Nr.", proposal);
+    if (!typed || !qrl::AddTestingNumber(testingNumbers_, ToAnsi(*typed)))
+        return;
+    servicePage_->SetTestingNumbers(testingNumbers_);
+    WriteIniValue("Settings", "PhoneNumber1", testingNumbers_.front());
 }
 
-// ---- Panel wrong-password warnings ----
+// ---- Manuals ----
+
+void MainWindow::LookUpManuals()
+{
+    mainScreen_->ShowManuals(FindManuals(std::filesystem::path(ProgramFolder()) / kManualsFolder, lang_.CurrentName()));
+}
+
+void MainWindow::OpenManual(ManualKind kind)
+{
+    // The file may have gone or another language's manual may fit better since the buttons were shown.
+    const std::string path =
+        FindManualInFolder(std::filesystem::path(ProgramFolder()) / kManualsFolder, kind, lang_.CurrentName());
+    if (path.empty()) {
+        LookUpManuals();
+        return;
+    }
+    MessageService::Instance().OpenDocument(QString::fromStdString(path));
+}
+
+// ---- Messages of the live log ----
 
 void MainWindow::WrongPasswordWarnings()
 {
@@ -1016,62 +686,32 @@ void MainWindow::WrongPasswordWarnings()
         EnterWizard();
 }
 
-// ---- Service command line ----
-
-void MainWindow::SendRawCommandClicked()
+void MainWindow::ShowLater(MessageKind kind, const QString& text)
 {
-    const QString text = rawCommand_->text();
-    if (text.isEmpty() || !link_->Connected())
-        return;
-    // The module takes the text in the PC's 8-bit code page.
-    link_->Send(cmd::SendRawCommand(WideToAnsi(ToWideString(text))));
+    pendingMessages_.emplace_back(kind, text);
+    if (!showingMessage_)
+        messageTimer_->Start(0);
 }
 
-// ---- Manuals ----
-
-std::filesystem::path MainWindow::ManualsFolder() const
+void MainWindow::ShowPendingMessages()
 {
-    return std::filesystem::path(ProgramFolder()) / kManualsFolder;
-}
-
-void MainWindow::LookUpManuals()
-{
-    const ManualSet found = FindManuals(ManualsFolder(), lang_.CurrentName());
-    bool any = false;
-    for (const ManualButton& m : kManualButtons) {
-        const bool shown = !(found.*m.path).empty();
-        manualButtons_[static_cast<std::size_t>(m.kind)]->setVisible(shown);
-        any = any || shown;
+    // One box at a time; what arrives while one is open waits its turn.
+    showingMessage_ = true;
+    while (!pendingMessages_.empty()) {
+        const auto [kind, text] = pendingMessages_.front();
+        pendingMessages_.pop_front();
+        WideMessagedlg(text, kind, kButtonOk);
     }
-    manualLabel_->setVisible(found.ShowsManualLabel());
-    manualsGroup_->setVisible(any);
+    showingMessage_ = false;
 }
 
-void MainWindow::OpenManual(ManualKind kind)
-{
-    // The file may have gone or another language's manual may fit better since the buttons were shown.
-    const std::string path = FindManualInFolder(ManualsFolder(), kind, lang_.CurrentName());
-    if (path.empty()) {
-        LookUpManuals();
-        return;
-    }
-    MessageService::Instance().OpenDocument(QString::fromStdString(path));
-}
+// ---- Keys and close ----
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         config_->State().pendingInteraction |= kEscPressed;
     QMainWindow::keyPressEvent(event);
-}
-
-void MainWindow::SaveSessionLogs()
-{
-    SessionLists lists;
-    lists.gprsLog = &gprsLog_.GprsLogList;
-    if (gprsLog_.DebugLogList)
-        lists.debugLog = &*gprsLog_.DebugLogList;
-    sessionLogs_.SaveSessionLogs(lists);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -1081,18 +721,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
         try {
             link_->SetSendAborted(true);
             indicatorTimer_->Stop();
-            readFlow_->Stop();
             link_->OnState = nullptr;
             link_->OnUsart = nullptr;
         } catch (...) {
         }
-        SaveSessionLogs();
+        liveLog_->Save();
+        ShowPendingMessages();
         if (IsServiceMode(Mode()))
-            for (int i = 0; i < kTestingNumberSlots; ++i) {
-                const AnsiString n = i < static_cast<int>(testingNumbers_.size()) ? testingNumbers_[i] : "";
-                if (IsTestingNumber(n))
-                    WriteIniValue("Settings", "PhoneNumber" + std::to_string(i + 1), n);
-            }
+            SaveTestingNumbers(testingNumbers_, [](std::string_view key, std::string_view value) {
+                WriteIniValue("Settings", key, value);
+            });
     }
     event->accept();
 }

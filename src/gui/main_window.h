@@ -1,43 +1,41 @@
 #pragma once
 // The main window "Form1": the frame of a session with a module. It owns the link, the configuration
-// model and the language engine, shows the model and turns clicks into calls on it; the rules live in
-// src/settings (session_flow.h and the groups).
+// model, the session controller and the language engine, lays out the sheets (background, service page,
+// main screen, wizard with its settings pages), the status bar and the progress window, and wires them to
+// each other. The sequencing lives in SessionController, the rules in the model, the pages in their classes.
 
+#include "gui/wizard_steps.h"
 #include "lang/lang_file.h"
 #include "lang/manuals.h"
 #include "link/qrl2.h"
-#include "log/gprs_log.h"
-#include "log/log_decoder.h"
-#include "log/session_logs.h"
+#include "log/live_log_session.h"
 #include "settings/module_config.h"
+#include "settings/session_controller.h"
 #include "settings/session_flow.h"
-#include "settings/session_ops.h"
 
-#include <array>
-#include <filesystem>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <QMainWindow>
-#include <QPixmap>
 #include <string>
+#include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
+class QScrollArea;
 class QStackedLayout;
 class QTabWidget;
-class QTableWidget;
 
 namespace qrl::gui {
 
-class GsmModemPage;
+class MainScreen;
+class MainStatusBar;
 class ProgressWindow;
+class ServicePage;
+class TemplateActions;
 class WizardSheet;
+struct PageContext;
+enum class MessageKind;
 
 inline constexpr const char* kVersionSuffix = " v1.45";
 inline constexpr const char* kProgramTitle = "QRL0 / QRL1 Loader";
@@ -72,27 +70,36 @@ public:
 
     TQRL2& Link() { return *link_; }
     ModuleConfig& Config() { return *config_; }
+    SessionController& Session() { return *session_; }
     TLangObject& Lang() { return lang_; }
-    const StatusDisplay& Status() const { return status_; }
+    const StatusDisplay& Status() const { return session_->Status(); }
     ProgressWindow* Progress() const { return progress_; }
     WizardSheet* Wizard() const { return wizard_; }
-    GsmModemPage* GsmPage() const { return gsmPage_; }
     OperatingMode Mode() const { return options_.settings.mode; }
     bool ModulePagesShown() const { return modulePagesShown_; }
     // Reads completed since start (the pages were refreshed after each).
-    int ReadsCompleted() const { return readsCompleted_; }
-    // A write of all settings or a reset is running.
-    bool Busy() const;
+    int ReadsCompleted() const { return session_->ReadsCompleted(); }
+    // A long operation runs.
+    bool Busy() const { return session_->Busy(); }
     // The live log decoder; the window takes its effects (wrong panel password, offered features).
-    LogDecoder& LiveLog() { return liveLog_; }
+    LogDecoder& LiveLog() { return liveLog_->Decoder(); }
+    LiveLogSession& LiveLogs() { return *liveLog_; }
 
-    // The first idle step after start-up: catalogues, language list, caption, module label.
-    // Runs 100 ms after creation; false when a catalogue failed (the program then ends).
+    // The first idle step after start-up: catalogues, language list, caption, module label, the phrase check
+    // of the service modes. Runs 100 ms after creation; false when a catalogue failed (the program then ends).
     bool FirstIdleStep();
     // Ends the program (a fatal catalogue message, a cancelled USB password); tests replace it.
     std::function<void()> QuitProgram;
+    // The live log window ("Show event log") and the update check ("Check for updates"), created by the
+    // program in its window order; unassigned, the buttons do nothing.
+    std::function<void()> OpenEventLog;
+    std::function<void()> OpenUpdateCheck;
 
     void ShowModulePages(bool on);
+    // Sizes the window for a screen (the content scrolls on small screens).
+    void ApplySizing(const WindowSizing& sizing);
+    // Brings a sheet of the page control to the front, tab shown or not (pictures of the window).
+    void ShowSheet(MainPage page);
     // The language of the list at index; the window is translated, the caption and Settings.ini follow.
     void SelectLanguage(int index);
 
@@ -100,134 +107,91 @@ public slots:
     // Main screen and wizard sheet.
     void EnterWizard();
     void WizardCancel();
-    // A click on a GSM signal picture: the "GSM Modem" step, while the settings pages are shown.
-    void OpenGsmModemStep();
-    // "Read QRL5 Settings": reads the module again.
+    // Shows the wizard sheet at a step (another page, a refused write or a signal picture sends the user
+    // there), while the settings pages are shown.
+    void OpenStep(int stepPosition);
     void ReadSettingsClicked();
-    // Template buttons and the write of all settings: wired by the template and write pages.
     void LoadTemplateClicked();
     void SaveTemplateClicked();
     void SendDataClicked();
     void FactoryDefaultClicked();
     void SetDefaultClicked();
-    // A click on a module type radio button.
     void ModuleTypeClicked(ModuleType type);
-    // The service command line: the typed text goes to the module's modem as it is.
-    void SendRawCommandClicked();
-    // A manual button: the manual is looked up again and opened.
     void OpenManual(ManualKind kind);
 
 signals:
-    // A read completed and the model holds the module's settings: pages redraw.
+    // A read, a template load or a reset put new values into the model and the pages show them.
     void ModelRefreshed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildBackground(QWidget* parent);
-    QWidget* BuildLogPage();
-    QWidget* BuildMainScreenPage();
-    void BuildStatusBar();
+    void BuildSheets();
+    QWidget* BuildBackground();
     void WireSession();
+    void WireModel();
+    void WireLiveLog();
+    void WireViews();
     void Connected();
     void Disconnected();
-    void ClockAndMonitor();
-    void ReadCompleted();
-    void StateArrived(const tduomenys& block);
+    void ModelApplied();
+    void StatusChanged();
+    void GroupChanged(SettingsGroup group);
+    void LayoutChanged();
     void ShowModuleLabel();
-    void ShowSignalPicture(int index);
-    void RetitleWindow();
-    QString Text(int phrase, const char* fallback) const;
-    QPixmap Picture(const QString& name) const;
-    void SaveSessionLogs();
-    QWidget* BuildModuleTypeGroup(QWidget* parent);
     void ShowModuleType();
-    void ShowAllPages();
-    void ApplyLockVisibility();
+    void ApplyLock();
     void SetBusy(bool busy);
-    void SelectStepNamed(const std::string& step);
-    void StartReset(ResetKind kind);
-    void WriteProgressTick();
-    void WrongPasswordWarnings();
-    // Shows one button per manual found below the program folder for the current language.
+    void RetitleWindow();
     void LookUpManuals();
-    std::filesystem::path ManualsFolder() const;
+    void CheckPhraseLengths();
+    void AddTestingNumber();
+    void SendRawCommand(const QString& text);
+    void WrongPasswordWarnings();
+    void OpenStepNamed(const std::string& step);
+    // A message shown once the current event is handled, so that decoding and reading never wait for it.
+    void ShowLater(MessageKind kind, const QString& text);
+    void ShowPendingMessages();
+    QString Text(int phrase, const char* fallback) const;
+    QString PictureFolder() const;
 
     MainWindowOptions options_;
     DeviceBus& bus_;
     TimerService& timers_;
     TLangObject lang_;
-    std::unique_ptr<TQRL2> link_;
     std::unique_ptr<ModuleConfig> config_;
-    std::unique_ptr<ReadOnConnect> readFlow_;
-    std::unique_ptr<Timer> firstIdleTimer_;     // Timer5
-    std::unique_ptr<Timer> clockMonitorTimer_;  // DoSomethingTimer
-    std::unique_ptr<Timer> monitorStartTimer_;  // MonitorStartTimer
-    std::unique_ptr<Timer> applyReadTimer_;     // ChangeSettingsTimer
-    std::unique_ptr<Timer> afterReadTimer_;     // the commands 100 ms after a read
-    std::unique_ptr<Timer> passwordCheckTimer_; // Timer_CheckPassword
-    std::unique_ptr<Timer> indicatorTimer_;     // Timer1
-    CommandList afterRead_;
-    StatusDisplay status_;
-    GprsLog gprsLog_;
-    SessionLogs sessionLogs_;
+    std::unique_ptr<TQRL2> link_;
+    std::unique_ptr<SessionController> session_;
+    std::unique_ptr<LiveLogSession> liveLog_;
+    std::unique_ptr<PageContext> pageContext_;
+    std::unique_ptr<TemplateActions> templates_;
+    std::unique_ptr<Timer> firstIdleTimer_;     // the first idle step after start-up
+    std::unique_ptr<Timer> indicatorTimer_;     // indicator LED and operator label, every 200 ms
+    std::unique_ptr<Timer> wrongPasswordTimer_; // the panel's wrong-password warnings
+    std::unique_ptr<Timer> messageTimer_;       // messages shown later
     bool modulePagesShown_ = false;
     bool firstIdleDone_ = false;
+    bool phraseCheckDone_ = false;
     bool closing_ = false;
-    int readsCompleted_ = 0;
     std::vector<AnsiString> testingNumbers_;
-    std::unique_ptr<CommandListRunner> writeRunner_;
-    std::unique_ptr<ResetRunner> resetRunner_;
-    std::unique_ptr<Timer> writeProgressTimer_;
-    std::unique_ptr<Timer> wrongPasswordTimer_; // WrongPasswordTimer
-    CommandList writing_;
-    std::int64_t writeStartMs_ = 0;
-    ResetKind resetKind_ = ResetKind::SetDefault;
-    QString templateFolder_; // the open dialog's last folder
-    LogDecoder liveLog_;
     std::vector<int> wrongPasswords_; // panel password codes seen since the last warning
+    std::deque<std::pair<MessageKind, QString>> pendingMessages_;
+    bool showingMessage_ = false;
+    AnsiString shownModemInformation_;
 
     // Widgets.
+    QScrollArea* scroll_ = nullptr;
     QStackedLayout* centralStack_ = nullptr;
     QWidget* background_ = nullptr;
-    QLabel* connectLabel_ = nullptr;
-    QTabWidget* pages_ = nullptr;
-    WizardSheet* wizard_ = nullptr;
-    GsmModemPage* gsmPage_ = nullptr;
-    ProgressWindow* progress_ = nullptr;
-    QComboBox* languageBox_ = nullptr;
     QPushButton* backgroundLoad_ = nullptr;
-    QPushButton* mainLoad_ = nullptr;
-    QPushButton* factoryDefault_ = nullptr;
-    QPushButton* sendSettings_ = nullptr;
-    QPushButton* readSettings_ = nullptr;
-    QPushButton* setDefault_ = nullptr;
-    std::array<QRadioButton*, kModuleTypeCount> moduleTypeButtons_{};
-    QLabel* templateName_ = nullptr;
-    QPlainTextEdit* gprsLogMemo_ = nullptr;
-    QCheckBox* lockLog_ = nullptr;
-    QCheckBox* putRegisters_ = nullptr;
-    QTableWidget* statusGrid_ = nullptr;
-    QCheckBox* readOnConnectBox_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
-    QLabel* indicatorLed_ = nullptr;
-    QLabel* moduleLabel_ = nullptr;
-    QLabel* voiceLanguage_ = nullptr;
-    QLabel* vlLabel_ = nullptr;
-    QLabel* gsmPicture_ = nullptr;
-    QLabel* gsmLabel_ = nullptr;
-    QLabel* infoPanel_ = nullptr;
-    std::array<QLabel*, 3> leds_{}; // power, configured, registered
-    QLabel* channelCaption_ = nullptr;
-    QLabel* channelCounts_ = nullptr;
-    QLineEdit* rawCommand_ = nullptr;
-    QPushButton* rawSend_ = nullptr;
-    QGroupBox* manualsGroup_ = nullptr;
-    QLabel* manualLabel_ = nullptr;
-    std::array<QPushButton*, 4> manualButtons_{}; // by ManualKind
+    QTabWidget* pages_ = nullptr;
+    ServicePage* servicePage_ = nullptr;
+    MainScreen* mainScreen_ = nullptr;
+    WizardSheet* wizard_ = nullptr;
+    ProgressWindow* progress_ = nullptr;
+    MainStatusBar* statusBar_ = nullptr;
 };
 
 } // namespace qrl::gui

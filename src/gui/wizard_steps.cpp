@@ -1,9 +1,13 @@
 #include "gui/wizard_steps.h"
 
+#include "gui/settings_page.h"
+#include "settings/gsm_modem.h"
 #include "settings/module_state.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -40,25 +44,28 @@ struct StepInfo
     const char* caption;
     int page;
     bool visibleAtStart;
+    const char* glyph; // in the pictures folder
 };
 // By position in the column.
 constexpr std::array<StepInfo, kStepCount> kSteps{{
-    {"StepGsmModem", "GSM Modem", kPageGsmModem, true},
-    {"StepCloud", "SKYRELAY", kPageCloud, true},
-    {"StepGprs", "GPRS", kPageGprs, true},
-    {"StepUsers", "Users", kPageUsers, true},
-    {"StepPhrases", "Phrases", kPagePhrases, true},
-    {"StepInputs", "Inputs", kPageInputs, true},
-    {"StepOutputs", "Outputs", kPageOutputs, true},
-    {"StepAdvanced", "Advanced settings", kPageAdvanced, false},
-    {"StepRemoteServer", "Remote server", kPageRemoteServer, false},
-    {"StepZoneVoice", "Zone voice indexes", kPageZoneVoice, false},
+    {"StepGsmModem", "GSM Modem", kPageGsmModem, true, "step_gsm_modem.svg"},
+    {"StepCloud", "SKYRELAY", kPageCloud, true, "step_cloud.svg"},
+    {"StepGprs", "GPRS", kPageGprs, true, "step_gprs.svg"},
+    {"StepUsers", "Users", kPageUsers, true, "step_users.svg"},
+    {"StepPhrases", "Phrases", kPagePhrases, true, "step_phrases.svg"},
+    {"StepInputs", "Inputs", kPageInputs, true, "step_inputs.svg"},
+    {"StepOutputs", "Outputs", kPageOutputs, true, "step_outputs.svg"},
+    {"StepAdvanced", "Advanced settings", kPageAdvanced, false, "step_advanced.svg"},
+    {"StepRemoteServer", "Remote server", kPageRemoteServer, false, "step_remote_server.svg"},
+    {"StepZoneVoice", "Zone voice indexes", kPageZoneVoice, false, "step_zone_voice.svg"},
 }};
 
+// The glyph sits 12 pixels from the button's left edge, the caption 6 pixels after it.
 constexpr const char* kStepStyle = "QPushButton { background: #E87400; color: white; border: 1px solid #E87400;"
                                    " text-align: left; padding-left: 12px; }"
                                    "QPushButton:checked, QPushButton:pressed, QPushButton:focus"
                                    " { background: #D76B00; border-color: #D76B00; }";
+constexpr int kGlyphSize = 16;
 
 } // namespace
 
@@ -78,6 +85,14 @@ WindowSizing SizingForScreen(QSize screen)
     return s;
 }
 
+std::optional<int> StepPositionNamed(std::string_view step)
+{
+    for (int position = 0; position < kStepCount; ++position)
+        if (step == kSteps[position].caption)
+            return position;
+    return std::nullopt;
+}
+
 bool CancelLeavesWizard(int& pendingInteraction)
 {
     const bool escPressed = (pendingInteraction & kEscPressed) != 0;
@@ -85,10 +100,11 @@ bool CancelLeavesWizard(int& pendingInteraction)
     return !escPressed;
 }
 
-WizardSheet::WizardSheet(QWidget* parent)
+WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     : QWidget(parent), leftPanel_(new QWidget(this)), pages_(new QStackedWidget(this)), group_(new QButtonGroup(this)),
       marker_(nullptr), sendData_(new QPushButton("Send data to Module", this)),
-      saveTemplate_(new QPushButton("Save New Template", this)), cancel_(new QPushButton("Cancel", this))
+      saveTemplate_(new QPushButton("Save New Template", this)), cancel_(new QPushButton("Cancel", this)),
+      readOption_(new QCheckBox("Read QRL5 settings on connect", this))
 {
     setObjectName("WizardSheet");
     leftPanel_->setObjectName("StepPanel");
@@ -98,6 +114,8 @@ WizardSheet::WizardSheet(QWidget* parent)
     sendData_->setObjectName("SendDataButton");
     saveTemplate_->setObjectName("SaveTemplateButton");
     cancel_->setObjectName("WizardCancelButton");
+    readOption_->setObjectName("ReadSettingsOptionBox");
+    readOption_->setChecked(true);
     group_->setObjectName("StepGroup");
     group_->setExclusive(true);
 
@@ -113,6 +131,10 @@ WizardSheet::WizardSheet(QWidget* parent)
         b->setStyleSheet(kStepStyle);
         b->setGeometry(0, kFirstStepTop, kStepWidth, kStepHeight);
         b->setProperty("page", info.page);
+        if (!pictureFolder.isEmpty()) {
+            b->setIcon(QIcon(pictureFolder + "/" + info.glyph));
+            b->setIconSize(QSize(kGlyphSize, kGlyphSize));
+        }
         b->setVisible(info.visibleAtStart);
         group_->addButton(b, pos);
         steps_[pos] = b;
@@ -124,21 +146,23 @@ WizardSheet::WizardSheet(QWidget* parent)
     marker_->setStyleSheet("background: #D76B00; color: white;");
     marker_->setGeometry(kStepWidth, kFirstStepTop + 1, 16, kStepHeight - 2);
 
-    // Left panel below the steps: the log and update buttons of later pages.
+    // Left panel below the steps: the event log and the update check ("Save log" stays hidden).
     auto* bottom = new QWidget(leftPanel_);
     auto* bottomLayout = new QVBoxLayout(bottom);
-    for (const auto& [name, text] :
-         {std::pair{"ShowEventLogButton", "Show event log"}, std::pair{"SaveLogButton", "Save log"},
-          std::pair{"CheckUpdatesButton", "Check for updates"}}) {
-        auto* b = new QPushButton(text, bottom);
-        b->setObjectName(name);
+    showEventLog_ = new QPushButton("Show event log", bottom);
+    showEventLog_->setObjectName("ShowEventLogButton");
+    auto* saveLog = new QPushButton("Save log", bottom);
+    saveLog->setObjectName("SaveLogButton");
+    saveLog->hide();
+    checkUpdates_ = new QPushButton("Check for updates", bottom);
+    checkUpdates_->setObjectName("CheckUpdatesButton");
+    for (QPushButton* b : {showEventLog_, saveLog, checkUpdates_})
         bottomLayout->addWidget(b);
-    }
-    leftPanel_->findChild<QPushButton*>("SaveLogButton")->hide();
     bottom->setGeometry(0, 300, kStepWidth, 120);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveTemplate_);
+    buttons->addWidget(readOption_);
     buttons->addStretch();
     buttons->addWidget(sendData_);
     buttons->addWidget(cancel_);
@@ -206,10 +230,22 @@ void WizardSheet::SelectStep(QAbstractButton* step)
     marker_->move(marker_->x(), step->y() + 1);
 }
 
+void WizardSheet::AddPage(SettingsPage* page)
+{
+    QWidget* wizardPage = Page(page->WizardPage());
+    auto* body = wizardPage->findChild<QWidget*>(wizardPage->objectName() + "Body");
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    page->SetTitleLabel(wizardPage->findChild<QLabel*>(wizardPage->objectName() + "Title"));
+    settingsPages_.push_back(page);
+}
+
 void WizardSheet::StepClicked(QAbstractButton* step)
 {
-    if (pages_->currentIndex() == kPageUsers && BeforeLeavingUsers)
-        BeforeLeavingUsers();
+    for (SettingsPage* page : settingsPages_)
+        if (page->WizardPage() == pages_->currentIndex())
+            page->StorePendingEdits();
     SelectStep(step);
     RestackSteps();
 }
@@ -225,9 +261,9 @@ void WizardSheet::Enter(bool settingsLocked)
     StepClicked(steps_[kStepGsmModem]);
 }
 
-void WizardSheet::ApplyLayout(const ModelLayout& layout, const ModuleTypeLayout& typeLayout)
+void WizardSheet::ApplyLayout(const ModelLayout& layout, const ModuleTypeLayout& typeLayout, const SimTypeLayout& sim)
 {
-    steps_[kStepRemoteServer]->setVisible(layout.remoteServerStep);
+    steps_[kStepRemoteServer]->setVisible(layout.remoteServerStep && sim.remoteServerStep);
     steps_[kStepInputs]->setVisible(typeLayout.inputsOutputsSteps);
     steps_[kStepOutputs]->setVisible(typeLayout.inputsOutputsSteps);
     RestackSteps();

@@ -3,12 +3,16 @@
 // (one shown at a time, chosen only through the steps), and the sheet's own buttons.
 
 #include <array>
-#include <functional>
+#include <optional>
 #include <QSize>
+#include <QString>
 #include <QWidget>
+#include <string_view>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -16,9 +20,12 @@ class QStackedWidget;
 namespace qrl {
 struct ModelLayout;
 struct ModuleTypeLayout;
+struct SimTypeLayout;
 } // namespace qrl
 
 namespace qrl::gui {
+
+class SettingsPage;
 
 inline constexpr int kWizardPageCount = 13;
 inline constexpr int kStepCount = 10;
@@ -57,15 +64,24 @@ inline constexpr int kStepWidth = 225;
 inline constexpr int kStepHeight = 25;
 inline constexpr int kFirstStepTop = 8;
 
-// Client size of the main window on a screen, and whether it scrolls.
+// Client size of the main window on a screen, and whether it scrolls: a screen less than 700 pixels high
+// scrolls the window's content vertically over 645 pixels, one less than 920 wide horizontally over 904.
+inline constexpr int kScrollHeight = 645;
+inline constexpr int kScrollWidth = 904;
 struct WindowSizing
 {
     QSize client{1000, 674};
     bool verticalScroll = false;
     bool horizontalScroll = false;
     bool operator==(const WindowSizing&) const = default;
+
+    // The smallest size of the scrolled content: the scroll range in the directions that scroll.
+    QSize ContentMinimum() const { return {horizontalScroll ? kScrollWidth : 0, verticalScroll ? kScrollHeight : 0}; }
 };
 WindowSizing SizingForScreen(QSize screen);
+
+// The position of the step a refused check names ("Users", "GPRS", "GSM Modem", "Remote server").
+std::optional<int> StepPositionNamed(std::string_view step);
 
 // "Cancel" of the wizard sheet: true when it leaves the sheet. An Esc press since the last "Cancel" keeps
 // the sheet once; either way the press is forgotten (bit kEscPressed of the pending-interaction word).
@@ -75,7 +91,8 @@ class WizardSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WizardSheet(QWidget* parent = nullptr);
+    // pictureFolder holds the step glyphs (step_*.svg).
+    explicit WizardSheet(const QString& pictureFolder = {}, QWidget* parent = nullptr);
 
     QAbstractButton* Step(int position) const { return steps_[position]; }
     QWidget* Page(int index) const;
@@ -84,20 +101,36 @@ public:
     QPushButton* SaveTemplateButton() const { return saveTemplate_; }
     QPushButton* CancelButton() const { return cancel_; }
     QLabel* StepMarker() const { return marker_; }
+    // "Read QRL5 settings on connect".
+    QCheckBox* ReadSettingsOption() const { return readOption_; }
+    // The left panel's "Show event log" and "Check for updates".
+    QPushButton* ShowEventLogButton() const { return showEventLog_; }
+    QPushButton* CheckUpdatesButton() const { return checkUpdates_; }
+
+    // Places a settings page on its wizard page; the sheet owns it from then on.
+    void AddPage(SettingsPage* page);
+    const std::vector<SettingsPage*>& SettingsPages() const { return settingsPages_; }
+    // The page of a class, or null.
+    template <class Page>
+    Page* FindPage() const
+    {
+        for (SettingsPage* page : settingsPages_)
+            if (auto* found = dynamic_cast<Page*>(page))
+                return found;
+        return nullptr;
+    }
 
     // Visible steps stacked under the first one, 1 pixel apart; hidden steps leave no gap.
     void RestackSteps();
     // Presses the step, shows its page and moves the marker beside it. Stores nothing, re-stacks nothing.
     void SelectStep(QAbstractButton* step);
-    // A click on a step: leaving the "Users" page first stores its pending edits (BeforeLeavingUsers),
-    // then SelectStep and RestackSteps.
+    // A click on a step: the page being left first stores its pending edits (the "Users" page its focused
+    // user), then SelectStep and RestackSteps.
     void StepClicked(QAbstractButton* step);
     // Entering the sheet: the sheet's buttons, the step colours, the "GSM Modem" step.
     void Enter(bool settingsLocked);
-    // The steps the model and the module type show; then re-stacks.
-    void ApplyLayout(const ModelLayout& layout, const ModuleTypeLayout& typeLayout);
-
-    std::function<void()> BeforeLeavingUsers;
+    // The steps the model, the module type and the SIM type show; then re-stacks.
+    void ApplyLayout(const ModelLayout& layout, const ModuleTypeLayout& typeLayout, const SimTypeLayout& sim);
 
 private:
     QWidget* MakePage(int index);
@@ -110,6 +143,10 @@ private:
     QPushButton* sendData_;
     QPushButton* saveTemplate_;
     QPushButton* cancel_;
+    QCheckBox* readOption_;
+    QPushButton* showEventLog_ = nullptr;
+    QPushButton* checkUpdates_ = nullptr;
+    std::vector<SettingsPage*> settingsPages_;
 };
 
 } // namespace qrl::gui

@@ -118,24 +118,26 @@ TEST(GsmModemPage, RefreshFillsTheOperatorListFromTheScan)
 TEST(GsmModemPage, RefreshRefusedWithoutAModemNamesThePage)
 {
     Rig rig;
-    GsmModemPage* page = rig.window->GsmPage();
+    auto* page = rig.window->Wizard()->FindPage<GsmModemPage>();
+    ASSERT_NE(page, nullptr);
+    page->RefreshNetworksClicked();
+    EXPECT_TRUE(MessageService::Instance().Messages().empty()) << "no module: nothing happens";
+
+    ASSERT_TRUE(rig.PlugAndRead());
     struct Case
     {
         const char* name;
-        bool open;
         bool configured;
         bool registered;
-        int phrase; // 0: nothing is shown
+        int phrase;
     };
     const Case cases[] = {
-        {"no module", false, false, false, 0},
-        {"not set up", true, false, true, phrase::ModemNotSetUp},
-        {"not registered", true, true, false, phrase::ModemNotRegistered},
+        {"not set up", false, true, phrase::ModemNotSetUp},
+        {"not registered", true, false, phrase::ModemNotRegistered},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageService::Instance().ClearRecord();
-        page->ModuleOpen = [&] { return c.open; };
         StatusDisplay status;
         status.configuredLed = c.configured;
         status.registeredLed = c.registered;
@@ -143,10 +145,6 @@ TEST(GsmModemPage, RefreshRefusedWithoutAModemNamesThePage)
         page->RefreshNetworksClicked();
         EXPECT_FALSE(rig.window->Config().Refresh()->Running());
         const auto& shown = MessageService::Instance().Messages();
-        if (c.phrase == 0) {
-            EXPECT_TRUE(shown.empty());
-            continue;
-        }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, MessageKind::Error);
         EXPECT_EQ(shown[0].text, ToQString(rig.window->Lang().PhraseWide(c.phrase)) + " (GSM Modem Settings)");

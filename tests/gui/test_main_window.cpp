@@ -2,6 +2,7 @@
 #include "gui/lang_adapter.h"
 #include "gui/main_window.h"
 #include "gui/progress_window.h"
+#include "gui/settings_page.h"
 #include "gui/wizard_steps.h"
 #include "gui_rig.h"
 #include "link/qt_timer_service.h"
@@ -181,8 +182,9 @@ std::vector<QString> Column(const WizardSheet& sheet)
     std::vector<QString> names;
     for (std::size_t i = 0; i < visible.size(); ++i) {
         names.push_back(visible[i].second);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(visible[i].first, visible[i - 1].first + kStepHeight + 1) << "no gap before " << i;
+        }
     }
     return names;
 }
@@ -196,14 +198,14 @@ TEST(WizardSteps, RestackLeavesNoGaps)
 
     ModelLayout layout;
     layout.remoteServerStep = true;
-    sheet.ApplyLayout(layout, ModuleTypeLayout{});
+    sheet.ApplyLayout(layout, ModuleTypeLayout{}, SimTypeLayout{});
     std::vector<QString> withRemote = start;
     withRemote.push_back("StepRemoteServer");
     EXPECT_EQ(Column(sheet), withRemote);
 
     ModuleTypeLayout norvanta;
     norvanta.inputsOutputsSteps = false;
-    sheet.ApplyLayout(ModelLayout{}, norvanta);
+    sheet.ApplyLayout(ModelLayout{}, norvanta, SimTypeLayout{});
     EXPECT_EQ(Column(sheet).back(), "StepPhrases");
     EXPECT_EQ(Column(sheet).size(), 5u);
 }
@@ -224,21 +226,34 @@ TEST(WizardSteps, SelectStepShowsThePageAndMovesTheMarker)
         EXPECT_TRUE(sheet.Step(c.position)->isChecked());
         EXPECT_EQ(sheet.StepMarker()->y(), sheet.Step(c.position)->y() + 1);
         for (int other = 0; other < kStepCount; ++other)
-            if (other != c.position)
+            if (other != c.position) {
                 EXPECT_FALSE(sheet.Step(other)->isChecked());
+            }
     }
 }
 
-TEST(WizardSteps, LeavingUsersStoresThePendingEditsFirst)
+// A page that counts how often it was asked to store its pending edits.
+class CountingPage : public SettingsPage
 {
-    WizardSheet sheet;
+public:
+    using SettingsPage::SettingsPage;
+    void StorePendingEdits() override { ++stored; }
     int stored = 0;
-    sheet.BeforeLeavingUsers = [&] { ++stored; };
+};
+
+TEST(WizardSteps, LeavingAPageStoresItsPendingEditsFirst)
+{
+    WindowRig rig;
+    PageContext context{rig.window->Config(), rig.window->Session(), rig.window->Lang(), {}, [](int) {}};
+    WizardSheet sheet;
+    auto* users = new CountingPage(context, kPageUsers);
+    sheet.AddPage(users);
     sheet.StepClicked(sheet.Step(kStepGprs));
-    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(users->stored, 0);
     sheet.StepClicked(sheet.Step(kStepUsers));
+    EXPECT_EQ(users->stored, 0);
     sheet.StepClicked(sheet.Step(kStepGprs));
-    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(users->stored, 1) << "leaving the page stores its edits";
 }
 
 TEST(WizardSteps, EnterAndCancelWithTheEscRule)

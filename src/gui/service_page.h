@@ -1,0 +1,83 @@
+#pragma once
+// The service page ("Log" tab of service and engineering mode): the GPRS log of the modem's traffic with
+// its command line, the module's status grid and lamps, the session buttons ("Send Settings", "Read QRL5
+// Settings", "Set default", "Read on connect"), the testing numbers, the debug SMS commands and, in
+// engineering mode, the modem's third identity text.
+
+#include "settings/module_state.h"
+#include "util/bytes.h"
+
+#include <array>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace qrl {
+class StatusDisplay;
+}
+
+namespace qrl::gui {
+
+class ServicePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ServicePage(OperatingMode mode, QWidget* parent = nullptr);
+
+    // One line of the GPRS log; not shown while "Lock" is ticked.
+    void AppendGprsLine(const QString& line);
+    void ClearGprsLog();
+    void ShowStatus(const StatusDisplay& status);
+    void SetReadOnConnect(bool on);
+    void SetTestingNumbers(const std::vector<AnsiString>& numbers);
+    void SetDebugSmsCommands(const std::vector<AnsiString>& commands);
+    // Engineering mode: the modem's third identity text.
+    void SetEngineeringText(const QString& text);
+    // While a long operation runs, nothing here starts another.
+    void SetBusy(bool busy);
+
+    static constexpr int kDebugSmsRows = 20;
+
+signals:
+    void SendSettingsClicked();
+    void ReadSettingsClicked();
+    void SetDefaultClicked();
+    void ReadOnConnectToggled(bool on);
+    void PutRegistersToggled(bool on);
+    // The command line: the typed text goes to the module's modem as it is.
+    void RawCommandEntered(const QString& text);
+    void AddTestingNumberClicked();
+    // "Show log form": the live log window.
+    void ShowLogFormClicked();
+
+private:
+    QWidget* BuildLogColumn();
+    QWidget* BuildStatusColumn();
+    QWidget* BuildTestingColumn();
+
+    OperatingMode mode_;
+    QPlainTextEdit* gprsLog_ = nullptr;
+    QCheckBox* lockLog_ = nullptr;
+    QLineEdit* rawCommand_ = nullptr;
+    QTableWidget* statusGrid_ = nullptr;
+    std::array<QLabel*, 3> lamps_{}; // power, configured, registered
+    QLabel* channelCaption_ = nullptr;
+    QLabel* channelCounts_ = nullptr;
+    QCheckBox* readOnConnect_ = nullptr;
+    QPushButton* sendSettings_ = nullptr;
+    QPushButton* readSettings_ = nullptr;
+    QPushButton* setDefault_ = nullptr;
+    QListWidget* testingNumbers_ = nullptr;
+    QTableWidget* debugSms_ = nullptr;
+    QLineEdit* engineeringField_ = nullptr;
+};
+
+} // namespace qrl::gui

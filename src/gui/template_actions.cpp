@@ -1,0 +1,79 @@
+#include "gui/template_actions.h"
+
+#include "gui/dialogs.h"
+#include "lang/lang_file.h"
+#include "settings/session_controller.h"
+#include "util/ini.h"
+#include "util/phrase_ids.h"
+
+#include <QFileInfo>
+
+namespace qrl::gui {
+
+TemplateActions::TemplateActions(SessionController& session, const TLangObject& lang) : session_(session), lang_(lang)
+{
+}
+
+QString TemplateActions::Text(int phrase, const char* fallback) const
+{
+    return MessageService::Instance().Phrase(phrase, fallback);
+}
+
+void TemplateActions::Save()
+{
+    if (session_.Busy())
+        return;
+    MessageService& dialogs = MessageService::Instance();
+    const QString filter = Text(phrase::TemplateFileType, "Templates") + " (*.mpf)";
+    QString name = dialogs.SaveFileName(QString(), QString::fromStdString(ProgramFolder()), filter);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ".mpf";
+    if (QFileInfo::exists(name)) {
+        const QString question = Text(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
+                                 Text(phrase::OverwriteAfterName, " already exists. Overwrite?");
+        if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
+            return;
+    }
+    const std::optional<TemplateSave> saved = session_.SaveTemplate(name.toStdString());
+    if (!saved)
+        return;
+    if (saved->refusal) {
+        WideMessagedlg(saved->refusal->message, MessageKind::Error, kButtonOk);
+        if (OpenStep)
+            OpenStep(saved->refusal->step);
+        return;
+    }
+    if (!saved->error.empty()) {
+        WideMessagedlg(QString::fromStdString(saved->error), MessageKind::Error, kButtonOk);
+        return;
+    }
+    WideMessagedlg(Text(phrase::TemplateSaved, "Template saved:") + " " + name, MessageKind::Information, kButtonOk);
+}
+
+void TemplateActions::Load()
+{
+    if (session_.Busy())
+        return;
+    const QString folder = folder_.isEmpty() ? QString::fromStdString(ProgramFolder()) : folder_;
+    const QString name = MessageService::Instance().OpenFileName(QString(), folder, "Templates (*.mpf)");
+    if (name.isEmpty())
+        return;
+    folder_ = QFileInfo(name).absolutePath();
+    const std::optional<TemplateLoadResult> loaded = session_.LoadTemplate(name.toStdString());
+    if (!loaded)
+        return;
+    const PhraseLookup phrases = [this](int number) { return lang_.PhraseWide(number); };
+    if (!loaded->ok() && LoadFailed)
+        LoadFailed();
+    if (loaded->ok() && Loaded)
+        Loaded(QFileInfo(name).fileName());
+    // A later header of the file may have named a foreign model: said, but the load stands.
+    for (const WideString& message : TemplateLoadMessages(*loaded, phrases))
+        WideMessagedlg(message, MessageKind::Error, kButtonOk);
+    if (loaded->ok())
+        WideMessagedlg(Text(phrase::TemplateLoaded, "Template loaded"), MessageKind::Information, kButtonOk);
+}
+
+} // namespace qrl::gui

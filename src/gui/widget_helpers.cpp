@@ -1,0 +1,38 @@
+#include "gui/widget_helpers.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace qrl::gui {
+
+QLabel* MakeLamp(QWidget* parent, const char* objectName)
+{
+    auto* lamp = new QLabel(parent);
+    lamp->setObjectName(objectName);
+    lamp->setFixedSize(12, 12);
+    SetLamp(lamp, false);
+    return lamp;
+}
+
+void SetLamp(QLabel* lamp, bool on, const char* colour)
+{
+    lamp->setStyleSheet(
+        QString("border-radius: 6px; border: 1px solid #555; background: %1;").arg(on ? colour : "#5A5A5A"));
+    lamp->setProperty("on", on);
+}
+
+QLabel* MakeCaption(QWidget* parent, const char* objectName, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+} // namespace qrl::gui

@@ -1,0 +1,20 @@
+#pragma once
+// Small widgets every window of the program makes the same way.
+
+class QLabel;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace qrl::gui {
+
+// A round lamp: a 12 × 12 label painted green (or the given colour) when on, grey when off; its "on"
+// property says which.
+QLabel* MakeLamp(QWidget* parent, const char* objectName);
+void SetLamp(QLabel* lamp, bool on, const char* colour = "#2EB82E");
+
+// A named label and a named push button with their design texts (the language file replaces them).
+QLabel* MakeCaption(QWidget* parent, const char* objectName, const QString& text);
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& text);
+
+} // namespace qrl::gui
