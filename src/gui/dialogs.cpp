@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace qrl::gui {
@@ -175,6 +176,26 @@ void MessageService::ClearAnswers()
     answers_.clear();
     inputs_.clear();
     fileNames_.clear();
+}
+
+void MessageService::ShowLater(const QString& text, MessageKind kind)
+{
+    later_.emplace_back(text, kind);
+    if (later_.size() == 1 && !showingLater_)
+        QTimer::singleShot(0, [this] { ShowPendingNow(); });
+}
+
+void MessageService::ShowPendingNow()
+{
+    if (showingLater_)
+        return;
+    showingLater_ = true;
+    while (!later_.empty()) {
+        const auto [text, kind] = later_.front();
+        later_.pop_front();
+        WideMessagedlg(text, kind, kButtonOk);
+    }
+    showingLater_ = false;
 }
 
 int WideMessagedlg(const WideString& text, MessageKind kind, int buttons)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -50,6 +51,11 @@ public:
     // A modal message box; returns kResultYes, kResultNo, kResultOk or kResultCancel.
     int WideMessagedlg(const WideString& text, MessageKind kind, int buttons);
     int WideMessagedlg(const QString& text, MessageKind kind, int buttons);
+    // A message box (OK only) shown once the current event is handled, so that what asked for it (decoding a
+    // record, a save at disconnect) goes on at once; boxes asked for meanwhile follow one after the other.
+    void ShowLater(const QString& text, MessageKind kind);
+    // Shows the boxes still waiting (before the program closes).
+    void ShowPendingNow();
     // A line of text from the user; nullopt when cancelled.
     std::optional<QString> InputBox(const QString& title, const QString& prompt, const QString& text = {});
     // A file to open or to save; empty when cancelled.
@@ -96,6 +102,8 @@ private:
     std::vector<Shown> shown_;
     std::vector<QString> prompts_;
     std::vector<QString> documents_;
+    std::deque<std::pair<QString, MessageKind>> later_;
+    bool showingLater_ = false;
 };
 
 // The program's message box (see MessageService::WideMessagedlg).

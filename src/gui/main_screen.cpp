@@ -1,8 +1,11 @@
 #include "gui/main_screen.h"
 
+#include "gui/dialogs.h"
 #include "gui/widget_helpers.h"
 #include "settings/module_state.h"
+#include "util/ini.h"
 
+#include <filesystem>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,6 +49,11 @@ constexpr TypeButton kTypeButtons[] = {
     {ModuleType::Norvanta, "ModuleTypeNorvanta", "Norvanta"},
     {ModuleType::FireAlarm, "ModuleTypeFireAlarm", "Fire Alarm"},
 };
+
+std::filesystem::path ManualsFolder()
+{
+    return std::filesystem::path(ProgramFolder()) / kManualsFolder;
+}
 
 constexpr int kActionButtonWidth = 280;
 constexpr int kActionButtonHeight = 44;
@@ -158,7 +166,7 @@ QWidget* MainScreen::BuildManualsGroup()
         manualButtons_[static_cast<std::size_t>(m.kind)] = b;
         layout->addWidget(b);
         const ManualKind kind = m.kind;
-        connect(b, &QPushButton::clicked, this, [this, kind] { emit ManualClicked(kind); });
+        connect(b, &QPushButton::clicked, this, [this, kind] { OpenManual(kind); });
     }
     manualsGroup_->hide(); // until the look-up finds one
     return manualsGroup_;
@@ -188,8 +196,10 @@ QString MainScreen::TemplateName() const
     return templateName_->text();
 }
 
-void MainScreen::ShowManuals(const ManualSet& found)
+void MainScreen::LookUpManuals(const AnsiString& languageName)
 {
+    languageName_ = languageName;
+    const ManualSet found = FindManuals(ManualsFolder(), languageName_);
     bool any = false;
     for (const ManualButton& m : kManualButtons) {
         const bool shown = !(found.*m.path).empty();
@@ -198,6 +208,17 @@ void MainScreen::ShowManuals(const ManualSet& found)
     }
     manualLabel_->setVisible(found.ShowsManualLabel());
     manualsGroup_->setVisible(any);
+}
+
+void MainScreen::OpenManual(ManualKind kind)
+{
+    // The file may have gone or another language's manual may fit better since the buttons were shown.
+    const std::string path = FindManualInFolder(ManualsFolder(), kind, languageName_);
+    if (path.empty()) {
+        LookUpManuals(languageName_);
+        return;
+    }
+    MessageService::Instance().OpenDocument(QString::fromStdString(path));
 }
 
 void MainScreen::ShowModuleType(const ModuleState& state, ModuleType current)

@@ -4,6 +4,7 @@
 
 #include "lang/manuals.h"
 #include "settings/qrl2cr.h"
+#include "util/bytes.h"
 
 #include <array>
 #include <QString>
@@ -33,8 +34,9 @@ public:
     // "Opened:" and the template's file name ("None" for a module's own settings).
     void SetTemplateName(const QString& name);
     QString TemplateName() const;
-    // The buttons of the manuals that were found; the group hides when there is none.
-    void ShowManuals(const ManualSet& found);
+    // Looks the manuals up below the program folder for a language: a button for each one found; the group
+    // hides when there is none. A click opens the manual with the desktop's application.
+    void LookUpManuals(const AnsiString& languageName);
     // The module type buttons: which are offered and which is checked.
     void ShowModuleType(const ModuleState& state, ModuleType current);
     // While a long operation runs, nothing here starts another.
@@ -48,17 +50,18 @@ signals:
     void FactoryDefaultClicked();
     void LanguageChosen(int index);
     void ModuleTypeClicked(ModuleType type);
-    void ManualClicked(ManualKind kind);
 
 private:
     QWidget* BuildModuleTypeGroup();
     QWidget* BuildManualsGroup();
+    void OpenManual(ManualKind kind);
 
     QPushButton* manualConfig_;
     QPushButton* loadTemplate_;
     QPushButton* factoryDefault_;
     QComboBox* languageBox_;
     QLabel* templateName_;
+    AnsiString languageName_; // of the manuals shown
     QGroupBox* manualsGroup_ = nullptr;
     QLabel* manualLabel_ = nullptr;
     std::array<QPushButton*, 4> manualButtons_{}; // by ManualKind

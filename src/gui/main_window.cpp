@@ -317,10 +317,15 @@ void MainWindow::WireLiveLog()
             servicePage_->AppendGprsLine(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
     };
     log.Restarted = [this] { servicePage_->ClearGprsLog(); };
-    log.Warning = [this](const WideString& text) { ShowLater(MessageKind::Warning, ToQString(text)); };
-    log.Error = [this](const WideString& text) { ShowLater(MessageKind::Error, ToQString(text)); };
-    log.SaveFailed = [this](const SessionSaveResult& result) {
-        ShowLater(MessageKind::Error, QString::fromStdString(result.message));
+    // What the log reports waits until the record is decoded.
+    log.Warning = [](const WideString& text) {
+        MessageService::Instance().ShowLater(ToQString(text), MessageKind::Warning);
+    };
+    log.Error = [](const WideString& text) {
+        MessageService::Instance().ShowLater(ToQString(text), MessageKind::Error);
+    };
+    log.SaveFailed = [](const SessionSaveResult& result) {
+        MessageService::Instance().ShowLater(QString::fromStdString(result.message), MessageKind::Error);
     };
     log.IdentityChanged = [this] {
         statusBar_->SetInformation(ToQString(liveLog_->PanelText()));
@@ -332,7 +337,6 @@ void MainWindow::WireLiveLog()
         wrongPasswordTimer_->Start(1);
     };
     wrongPasswordTimer_ = timers_.CreateTimer([this] { WrongPasswordWarnings(); });
-    messageTimer_ = timers_.CreateTimer([this] { ShowPendingMessages(); });
 }
 
 void MainWindow::WireViews()
@@ -346,7 +350,6 @@ void MainWindow::WireViews()
     connect(mainScreen_, &MainScreen::FactoryDefaultClicked, this, &MainWindow::FactoryDefaultClicked);
     connect(mainScreen_, &MainScreen::LanguageChosen, this, &MainWindow::SelectLanguage);
     connect(mainScreen_, &MainScreen::ModuleTypeClicked, this, &MainWindow::ModuleTypeClicked);
-    connect(mainScreen_, &MainScreen::ManualClicked, this, &MainWindow::OpenManual);
 
     connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
     connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
@@ -371,18 +374,12 @@ void MainWindow::WireViews()
     connect(servicePage_, &ServicePage::PutRegistersToggled, this,
             [this](bool on) { liveLog_->Gprs().PutRegisters = on; });
     connect(servicePage_, &ServicePage::RawCommandEntered, this, &MainWindow::SendRawCommand);
-    connect(servicePage_, &ServicePage::AddTestingNumberClicked, this, &MainWindow::AddTestingNumber);
     connect(servicePage_, &ServicePage::ShowLogFormClicked, this, [this] {
         if (OpenEventLog)
             OpenEventLog();
     });
-    if (IsServiceMode(Mode())) {
-        testingNumbers_ = LoadTestingNumbers(
-            [](std::string_view key, std::string_view def) { return ReadIniValue("Settings", key, def); });
-        servicePage_->SetTestingNumbers(testingNumbers_);
-        servicePage_->SetDebugSmsCommands(LoadDebugSmsCommands(
-            std::filesystem::path(ProgramFolder()) / kDebugSmsCommandsFile, ServicePage::kDebugSmsRows));
-    }
+    if (IsServiceMode(Mode()))
+        servicePage_->LoadServiceLists();
 
     templates_->OpenStep = [this](const std::string& step) { OpenStepNamed(step); };
     templates_->LoadFailed = [this] {
@@ -522,7 +519,7 @@ bool MainWindow::FirstIdleStep()
         RetitleWindow();
     CheckPhraseLengths();
     ShowModuleLabel();
-    LookUpManuals();
+    mainScreen_->LookUpManuals(lang_.CurrentName());
     return true;
 }
 
@@ -547,7 +544,7 @@ void MainWindow::SelectLanguage(int index)
     RetitleWindow();
     WriteIniValue("Settings", "Language", lang_.CurrentName());
     ShowModuleLabel();
-    LookUpManuals();
+    mainScreen_->LookUpManuals(lang_.CurrentName());
 }
 
 // ---- User actions ----
@@ -643,36 +640,6 @@ void MainWindow::SendRawCommand(const QString& text)
     link_->Send(cmd::SendRawCommand(ToAnsi(text)));
 }
 
-void MainWindow::AddTestingNumber()
-{
-    const QString proposal = FromAnsi(ReadIniValue("Settings", "PhoneNumber", ""));
-    const std::optional<QString> typed =
-        MessageService::Instance().InputBox(QString(kProgramTitle), "Itraukti Nr.", proposal);
-    if (!typed || !qrl::AddTestingNumber(testingNumbers_, ToAnsi(*typed)))
-        return;
-    servicePage_->SetTestingNumbers(testingNumbers_);
-    WriteIniValue("Settings", "PhoneNumber1", testingNumbers_.front());
-}
-
-// ---- Manuals ----
-
-void MainWindow::LookUpManuals()
-{
-    mainScreen_->ShowManuals(FindManuals(std::filesystem::path(ProgramFolder()) / kManualsFolder, lang_.CurrentName()));
-}
-
-void MainWindow::OpenManual(ManualKind kind)
-{
-    // The file may have gone or another language's manual may fit better since the buttons were shown.
-    const std::string path =
-        FindManualInFolder(std::filesystem::path(ProgramFolder()) / kManualsFolder, kind, lang_.CurrentName());
-    if (path.empty()) {
-        LookUpManuals();
-        return;
-    }
-    MessageService::Instance().OpenDocument(QString::fromStdString(path));
-}
-
 // ---- Messages of the live log ----
 
 void MainWindow::WrongPasswordWarnings()
@@ -684,25 +651,6 @@ void MainWindow::WrongPasswordWarnings()
                        MessageKind::Warning, kButtonOk);
     if (!seen.empty() && link_->Connected())
         EnterWizard();
-}
-
-void MainWindow::ShowLater(MessageKind kind, const QString& text)
-{
-    pendingMessages_.emplace_back(kind, text);
-    if (!showingMessage_)
-        messageTimer_->Start(0);
-}
-
-void MainWindow::ShowPendingMessages()
-{
-    // One box at a time; what arrives while one is open waits its turn.
-    showingMessage_ = true;
-    while (!pendingMessages_.empty()) {
-        const auto [kind, text] = pendingMessages_.front();
-        pendingMessages_.pop_front();
-        WideMessagedlg(text, kind, kButtonOk);
-    }
-    showingMessage_ = false;
 }
 
 // ---- Keys and close ----
@@ -726,11 +674,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         } catch (...) {
         }
         liveLog_->Save();
-        ShowPendingMessages();
+        MessageService::Instance().ShowPendingNow();
         if (IsServiceMode(Mode()))
-            SaveTestingNumbers(testingNumbers_, [](std::string_view key, std::string_view value) {
-                WriteIniValue("Settings", key, value);
-            });
+            servicePage_->SaveTestingNumbers();
     }
     event->accept();
 }

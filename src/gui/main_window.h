@@ -6,14 +6,12 @@
 
 #include "gui/wizard_steps.h"
 #include "lang/lang_file.h"
-#include "lang/manuals.h"
 #include "link/qrl2.h"
 #include "log/live_log_session.h"
 #include "settings/module_config.h"
 #include "settings/session_controller.h"
 #include "settings/session_flow.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <QMainWindow>
@@ -35,7 +33,6 @@ class ServicePage;
 class TemplateActions;
 class WizardSheet;
 struct PageContext;
-enum class MessageKind;
 
 inline constexpr const char* kVersionSuffix = " v1.45";
 inline constexpr const char* kProgramTitle = "QRL0 / QRL1 Loader";
@@ -117,7 +114,6 @@ public slots:
     void FactoryDefaultClicked();
     void SetDefaultClicked();
     void ModuleTypeClicked(ModuleType type);
-    void OpenManual(ManualKind kind);
 
 signals:
     // A read, a template load or a reset put new values into the model and the pages show them.
@@ -145,15 +141,10 @@ private:
     void ApplyLock();
     void SetBusy(bool busy);
     void RetitleWindow();
-    void LookUpManuals();
     void CheckPhraseLengths();
-    void AddTestingNumber();
     void SendRawCommand(const QString& text);
     void WrongPasswordWarnings();
     void OpenStepNamed(const std::string& step);
-    // A message shown once the current event is handled, so that decoding and reading never wait for it.
-    void ShowLater(MessageKind kind, const QString& text);
-    void ShowPendingMessages();
     QString Text(int phrase, const char* fallback) const;
     QString PictureFolder() const;
 
@@ -170,15 +161,11 @@ private:
     std::unique_ptr<Timer> firstIdleTimer_;     // the first idle step after start-up
     std::unique_ptr<Timer> indicatorTimer_;     // indicator LED and operator label, every 200 ms
     std::unique_ptr<Timer> wrongPasswordTimer_; // the panel's wrong-password warnings
-    std::unique_ptr<Timer> messageTimer_;       // messages shown later
     bool modulePagesShown_ = false;
     bool firstIdleDone_ = false;
     bool phraseCheckDone_ = false;
     bool closing_ = false;
-    std::vector<AnsiString> testingNumbers_;
     std::vector<int> wrongPasswords_; // panel password codes seen since the last warning
-    std::deque<std::pair<MessageKind, QString>> pendingMessages_;
-    bool showingMessage_ = false;
     AnsiString shownModemInformation_;
 
     // Widgets.

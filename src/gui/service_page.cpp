@@ -1,9 +1,12 @@
 #include "gui/service_page.h"
 
+#include "gui/dialogs.h"
 #include "gui/page_bindings.h"
 #include "gui/widget_helpers.h"
 #include "settings/session_flow.h"
+#include "util/ini.h"
 
+#include <filesystem>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -152,7 +155,7 @@ QWidget* ServicePage::BuildTestingColumn()
     testingNumbers_->setObjectName("TestingNumbersList");
     testingNumbers_->setMaximumHeight(4 * testingNumbers_->fontMetrics().height() + 12);
     auto* add = MakeButton(column, "AddTestingNumberButton", "Itraukti Nr.");
-    connect(add, &QPushButton::clicked, this, &ServicePage::AddTestingNumberClicked);
+    connect(add, &QPushButton::clicked, this, &ServicePage::AddTestingNumber);
     debugSms_ = MakeGrid(column, "DebugSmsGrid", kDebugSmsRows, 1);
     debugSms_->horizontalHeader()->setStretchLastSection(true);
     debugSms_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -203,17 +206,39 @@ void ServicePage::SetReadOnConnect(bool on)
     readOnConnect_->setChecked(on);
 }
 
-void ServicePage::SetTestingNumbers(const std::vector<AnsiString>& numbers)
+void ServicePage::LoadServiceLists()
 {
-    testingNumbers_->clear();
-    for (const AnsiString& n : numbers)
-        testingNumbers_->addItem(FromAnsi(n));
-}
-
-void ServicePage::SetDebugSmsCommands(const std::vector<AnsiString>& commands)
-{
+    numbers_ = LoadTestingNumbers(
+        [](std::string_view key, std::string_view def) { return ReadIniValue("Settings", key, def); });
+    ShowTestingNumbers();
+    const std::vector<AnsiString> commands =
+        LoadDebugSmsCommands(std::filesystem::path(ProgramFolder()) / kDebugSmsCommandsFile, kDebugSmsRows);
     for (int r = 0; r < kDebugSmsRows; ++r)
         debugSms_->item(r, 0)->setText(r < static_cast<int>(commands.size()) ? FromAnsi(commands[r]) : QString());
+}
+
+void ServicePage::SaveTestingNumbers() const
+{
+    qrl::SaveTestingNumbers(
+        numbers_, [](std::string_view key, std::string_view value) { WriteIniValue("Settings", key, value); });
+}
+
+void ServicePage::AddTestingNumber()
+{
+    const QString proposal = FromAnsi(ReadIniValue("Settings", "PhoneNumber", ""));
+    const std::optional<QString> typed =
+        MessageService::Instance().InputBox(window()->windowTitle(), "Itraukti Nr.", proposal);
+    if (!typed || !qrl::AddTestingNumber(numbers_, ToAnsi(*typed)))
+        return;
+    ShowTestingNumbers();
+    WriteIniValue("Settings", "PhoneNumber1", numbers_.front());
+}
+
+void ServicePage::ShowTestingNumbers()
+{
+    testingNumbers_->clear();
+    for (const AnsiString& n : numbers_)
+        testingNumbers_->addItem(FromAnsi(n));
 }
 
 void ServicePage::SetEngineeringText(const QString& text)

@@ -37,8 +37,11 @@ public:
     void ClearGprsLog();
     void ShowStatus(const StatusDisplay& status);
     void SetReadOnConnect(bool on);
-    void SetTestingNumbers(const std::vector<AnsiString>& numbers);
-    void SetDebugSmsCommands(const std::vector<AnsiString>& commands);
+    // Service mode: the testing numbers of Settings.ini and the commands of DebugSmsCommands.txt (program
+    // folder); at close the numbers go back.
+    void LoadServiceLists();
+    void SaveTestingNumbers() const;
+    const std::vector<AnsiString>& TestingNumbers() const { return numbers_; }
     // Engineering mode: the modem's third identity text.
     void SetEngineeringText(const QString& text);
     // While a long operation runs, nothing here starts another.
@@ -54,11 +57,14 @@ signals:
     void PutRegistersToggled(bool on);
     // The command line: the typed text goes to the module's modem as it is.
     void RawCommandEntered(const QString& text);
-    void AddTestingNumberClicked();
     // "Show log form": the live log window.
     void ShowLogFormClicked();
 
 private:
+    // "Itraukti Nr.": asks for a number (Settings.ini's PhoneNumber proposes one); a valid one goes to the top
+    // of the list and to PhoneNumber1 at once.
+    void AddTestingNumber();
+    void ShowTestingNumbers();
     QWidget* BuildLogColumn();
     QWidget* BuildStatusColumn();
     QWidget* BuildTestingColumn();
@@ -76,6 +82,7 @@ private:
     QPushButton* readSettings_ = nullptr;
     QPushButton* setDefault_ = nullptr;
     QListWidget* testingNumbers_ = nullptr;
+    std::vector<AnsiString> numbers_;
     QTableWidget* debugSms_ = nullptr;
     QLineEdit* engineeringField_ = nullptr;
 };
