@@ -11,6 +11,7 @@
 #include "link/qrl2.h"
 #include "link/virtual_clock.h"
 #include "settings/module_config.h"
+#include "util/codecs.h"
 
 #include <algorithm>
 #include <array>
@@ -89,7 +90,10 @@ void CheckModel(const ModuleConfig& config)
             Check(entry >= 0 && static_cast<std::size_t>(entry) < customEntries);
     }
     Check(config.Users().AccessPIN.size() <= kAccessPINMaxDigits);
-    Check(CheckUsersConversions(config.Users()).empty());
+    // A PIN read with nibbles A-E is shown as read and refused by the write until it is typed again; any
+    // other read leaves the users writable.
+    const AnsiString& pin = config.Users().AccessPIN;
+    Check(CheckUsersConversions(config.Users()).empty() || DigitsOnly(pin) != pin);
     for (const InputEntry& input : config.Inputs().entries)
         Check(input.SmsText.size() <= kInputSmsTextLength);
     for (const ControlNumberEntry& entry : config.Outputs().controlNumbers)

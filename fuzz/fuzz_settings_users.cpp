@@ -6,6 +6,7 @@
 
 #include "settings/users.h"
 #include "settings/users_tree.h"
+#include "util/codecs.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -43,7 +44,10 @@ void CheckGroup(const UsersGroup& group, std::size_t catalogueSize)
             Check(entry >= 0 && static_cast<std::size_t>(entry) < catalogueSize);
     }
     Check(group.AccessPIN.size() <= kAccessPINMaxDigits);
-    Check(CheckUsersConversions(group).empty());
+    // A PIN read with nibbles A-E is shown as read and refused by the write until it is typed again; any
+    // other read leaves the users writable.
+    const AnsiString& pin = group.AccessPIN;
+    Check(CheckUsersConversions(group).empty() || DigitsOnly(pin) != pin);
     Check(group.SmsPstn.TestIntervalDays >= 1 && group.SmsPstn.TestIntervalDays <= 4);
     for (const CustomSlotRecord& slot : group.Slots)
         Check(slot.Text.size() <= kCustomSlotTextBytes / 2);
@@ -93,10 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tree.ApplyPendingRefresh(group);
     tree.StoreTreeIntoUser(group, tree.FocusedUser());
+    // The write composes the PIN only once its checks passed (a PIN read with letters fails them).
+    const bool pinWritable = CheckUsersConversions(group).empty();
     CommandList out;
     ComposeUsers(group, catalogue, FuzzPhrase, out);
-    ComposeAccessPIN(group, out);
-    Check(out.size() == kCustomSlotCount + 2 * kUserCount + 2);
+    if (pinWritable)
+        ComposeAccessPIN(group, out);
+    Check(out.size() == kCustomSlotCount + 2 * kUserCount + (pinWritable ? 2u : 1u));
     for (const PlannedCommand& command : out)
         Check(command.report.size() == 64);
     return 0;
