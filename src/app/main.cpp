@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -176,26 +177,14 @@ int main(int argc, char** argv)
             }
         });
         progressWatch.start(20);
-        // After the read: the sheets at the size of a large screen, then the wizard on a small one.
+        // After the read: the sheets at the size of a large screen, each visible step, then the wizard on a
+        // small screen.
         struct Shot
         {
-            const char* file;
+            QString file;
             std::function<void()> prepare;
         };
         static std::vector<Shot> sequence;
-        sequence = {
-            {"main_screen.png",
-             [&] {
-                 window.ApplySizing(gui::SizingForScreen({1920, 1080}));
-             }},
-            {"wizard.png", [&] { window.EnterWizard(); }},
-            {"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }},
-            {"wizard_small_screen.png",
-             [&] {
-                 window.ApplySizing(gui::SizingForScreen({1024, 600}));
-                 window.EnterWizard();
-             }},
-        };
         static std::function<void(std::size_t)> next;
         next = [&](std::size_t i) {
             if (i == sequence.size()) {
@@ -209,10 +198,29 @@ int main(int argc, char** argv)
             });
         };
         QObject::connect(&window, &gui::MainWindow::ModelRefreshed, [&] {
-            if (!shots.started) {
-                shots.started = true;
-                QTimer::singleShot(300, [] { next(0); });
+            if (shots.started)
+                return;
+            shots.started = true;
+            sequence = {
+                {"main_screen.png",
+                 [&] {
+                     window.ApplySizing(gui::SizingForScreen({1920, 1080}));
+                 }},
+                {"wizard.png", [&] { window.EnterWizard(); }},
+            };
+            for (int position = 0; position < gui::kStepCount; ++position) {
+                const QAbstractButton* step = window.Wizard()->Step(position);
+                if (step->isHidden())
+                    continue;
+                const QString name = step->text().toLower().replace(' ', '-');
+                sequence.push_back({"step-" + name + ".png", [&window, position] { window.OpenStep(position); }});
             }
+            sequence.push_back({"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }});
+            sequence.push_back({"wizard_small_screen.png", [&] {
+                                    window.ApplySizing(gui::SizingForScreen({1024, 600}));
+                                    window.EnterWizard();
+                                }});
+            QTimer::singleShot(300, [] { next(0); });
         });
         QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
     }

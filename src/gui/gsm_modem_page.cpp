@@ -369,7 +369,7 @@ QGroupBox* GsmModemPage::BuildStatusGroup()
 bool GsmModemPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == signalLabel_ && event->type() == QEvent::MouseButtonRelease)
-        Context().openStep(kStepGsmModem);
+        Context().openStep(kStepGsmModem, 0);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -181,8 +181,8 @@ void MainWindow::BuildSheets()
         pages_->setTabVisible(i, service && (i == kMainPageLog || i == kMainPageMainScreen));
     pages_->setCurrentIndex(kMainPageMainScreen);
 
-    pageContext_ = std::unique_ptr<PageContext>(
-        new PageContext{*config_, *session_, lang_, PictureFolder(), [this](int step) { OpenStep(step); }});
+    pageContext_ = std::unique_ptr<PageContext>(new PageContext{
+        *config_, *session_, lang_, PictureFolder(), [this](int step, int marks) { OpenStep(step, marks); }});
     BuildSettingsPages(*wizard_, *pageContext_, QString::fromStdString(options_.dataFolder));
 }
 
@@ -562,12 +562,17 @@ void MainWindow::WizardCancel()
         pages_->setCurrentIndex(kMainPageMainScreen);
 }
 
-void MainWindow::OpenStep(int stepPosition)
+void MainWindow::OpenStep(int stepPosition, int blinkMarks)
 {
     if (!modulePagesShown_)
         return;
     pages_->setCurrentIndex(kMainPageWizard);
     wizard_->SelectStep(wizard_->Step(stepPosition));
+    if (blinkMarks == 0)
+        return;
+    for (SettingsPage* page : wizard_->SettingsPages())
+        if (page->WizardPage() == wizard_->CurrentPage())
+            page->Blink(blinkMarks);
 }
 
 void MainWindow::OpenStepNamed(const std::string& step)
@@ -649,8 +654,10 @@ void MainWindow::WrongPasswordWarnings()
         WideMessagedlg(QString("[%1] ").arg(code) +
                            Text(phrase::PanelRejectedPcPassword, "The panel rejected the PC password"),
                        MessageKind::Warning, kButtonOk);
-    if (!seen.empty() && link_->Connected())
+    if (!seen.empty() && link_->Connected()) {
         EnterWizard();
+        OpenStep(kStepGsmModem, kBlinkPanelPassword);
+    }
 }
 
 // ---- Keys and close ----

@@ -105,8 +105,8 @@ public slots:
     void EnterWizard();
     void WizardCancel();
     // Shows the wizard sheet at a step (another page, a refused write or a signal picture sends the user
-    // there), while the settings pages are shown.
-    void OpenStep(int stepPosition);
+    // there), while the settings pages are shown; the step's pages make the marked controls blink.
+    void OpenStep(int stepPosition, int blinkMarks = 0);
     void ReadSettingsClicked();
     void LoadTemplateClicked();
     void SaveTemplateClicked();

@@ -33,4 +33,6 @@ void SettingsPage::ApplyLock(bool) {}
 
 void SettingsPage::ShowBusy(LongOperation) {}
 
+void SettingsPage::Blink(int) {}
+
 } // namespace qrl::gui

@@ -27,8 +27,9 @@ struct PageContext
     SessionController& session;
     const TLangObject& lang;
     QString pictureFolder; // the program's pictures
-    // Shows the wizard sheet with the step at this position (another page sends the user there).
-    std::function<void(int stepPosition)> openStep;
+    // Shows the wizard sheet with the step at this position (another page sends the user there); the pages
+    // of that step make the controls of blinkMarks (kBlink... of module_state.h) blink.
+    std::function<void(int stepPosition, int blinkMarks)> openStep;
 };
 
 class SettingsPage : public QWidget
@@ -61,6 +62,8 @@ public:
     virtual void StorePendingEdits() {}
     // A long operation of the session runs (None: none): what would start another is disabled.
     virtual void ShowBusy(LongOperation running);
+    // Another page sent the user here: the marked controls blink (see Blinker).
+    virtual void Blink(int marks);
 
 protected:
     ModuleConfig& Config() { return context_.config; }

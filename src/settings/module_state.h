@@ -131,6 +131,11 @@ inline constexpr int kModuleTypeChangeConfirmed = 1;
 inline constexpr int kEscPressed = 2;
 inline constexpr int kFirstPasswordCheckDue = 4;
 
+// Blink marks: the controls another page asks a page to make blink when it sends the user there.
+inline constexpr int kBlinkSmsBackup = 0x01;     // the "SMS backup" row of the notification tree
+inline constexpr int kBlinkAlarmSms = 0x02;      // the "Alarm SMS" row
+inline constexpr int kBlinkPanelPassword = 0x10; // the panel's PC password field
+
 struct ModuleState
 {
     TFlags flags;

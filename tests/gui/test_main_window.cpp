@@ -244,7 +244,7 @@ public:
 TEST(WizardSteps, LeavingAPageStoresItsPendingEditsFirst)
 {
     WindowRig rig;
-    PageContext context{rig.window->Config(), rig.window->Session(), rig.window->Lang(), {}, [](int) {}};
+    PageContext context{rig.window->Config(), rig.window->Session(), rig.window->Lang(), {}, [](int, int) {}};
     WizardSheet sheet;
     auto* users = new CountingPage(context, kPageUsers);
     sheet.AddPage(users);
