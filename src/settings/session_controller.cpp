@@ -9,8 +9,8 @@
 namespace qrl {
 
 SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerService& timers, OperatingMode mode)
-    : config_(config), link_(link), timers_(timers), mode_(mode), readFlow_(link, timers),
-      writeRunner_(link, timers), resetRunner_(config, link, timers)
+    : config_(config), link_(link), timers_(timers), mode_(mode), readFlow_(link, timers), writeRunner_(link, timers),
+      resetRunner_(config, link, timers)
 {
     OperatorRefresh::Progress refreshProgress;
     refreshProgress.show = [this](int phrase) {
@@ -292,6 +292,16 @@ bool SessionController::ChooseModuleType(ModuleType type, const std::function<bo
     if (Busy())
         return false;
     return config_.ChooseModuleType(type, link_.ReadingAll(), confirm);
+}
+
+bool SessionController::SendNow(const CommandList& commands)
+{
+    if (Busy() || !link_.Connected() || commands.empty())
+        return false;
+    for (const PlannedCommand& c : commands)
+        link_.Send(c.report, c.pauseAfterMs);
+    link_.Send(cmd::StartMonitor(true));
+    return true;
 }
 
 RefreshRefusal SessionController::RefreshOperators(bool modemConfigured, bool registered)

@@ -48,12 +48,12 @@ enum class ProgressTitle : std::uint8_t
 };
 
 // Timers of the session, milliseconds.
-inline constexpr int kClockMonitorMs = 1;         // the clock and the monitor after connect
-inline constexpr int kMonitorStartMs = 500;       // the monitor when the module is not read at connect
-inline constexpr int kApplyReadMs = 1;            // a completed read is applied to the pages
-inline constexpr int kAfterReadCommandsMs = 100;  // the commands that follow a read ("Magellan")
-inline constexpr int kPasswordCheckMs = 500;      // the first look at the settings lock after connect
-inline constexpr int kWriteProgressMs = 50;       // how often the write's progress moves
+inline constexpr int kClockMonitorMs = 1;        // the clock and the monitor after connect
+inline constexpr int kMonitorStartMs = 500;      // the monitor when the module is not read at connect
+inline constexpr int kApplyReadMs = 1;           // a completed read is applied to the pages
+inline constexpr int kAfterReadCommandsMs = 100; // the commands that follow a read ("Magellan")
+inline constexpr int kPasswordCheckMs = 500;     // the first look at the settings lock after connect
+inline constexpr int kWriteProgressMs = 50;      // how often the write's progress moves
 
 // What the window shows of a session; unassigned events are not raised.
 struct SessionEvents
@@ -130,6 +130,9 @@ public:
     std::optional<TemplateSave> SaveTemplate(const std::string& file);
     // A module type radio button; false when refused or not taken (see ModuleConfig::ChooseModuleType).
     bool ChooseModuleType(ModuleType type, const std::function<bool()>& confirm);
+    // A page's command that goes to the module at once ("Clear selected number"): the commands, then
+    // `StartMonitor`. False (nothing sent) while another long operation runs or no module is open.
+    bool SendNow(const CommandList& commands);
     // "Refresh GSM Network list" with the modem's two lamps; a click during a refresh starts it again.
     RefreshRefusal RefreshOperators(bool modemConfigured, bool registered);
 

@@ -168,6 +168,23 @@ TEST(SessionController, WriteRunsAloneAndIsReadBack)
     EXPECT_EQ(rig.SettingWrites(), start.commands.size());
 }
 
+TEST(SessionController, PageCommandsGoAtOnceWithTheMonitorAfter)
+{
+    SessionRig rig;
+    const CommandList clear{{cmd::StartNetworkScan(), 0}};
+    EXPECT_FALSE(rig.session.SendNow(clear)) << "no module";
+    rig.Plug();
+    EXPECT_FALSE(rig.session.SendNow(clear)) << "refused during the read";
+    ASSERT_TRUE(rig.RunUntilIdle());
+    rig.clock.Advance(200); // the read's own last command goes out first
+    const std::size_t before = rig.module.Received().size();
+    EXPECT_TRUE(rig.session.SendNow(clear));
+    rig.clock.Advance(200);
+    ASSERT_EQ(rig.module.Received().size(), before + 2);
+    EXPECT_EQ(rig.module.Received()[before].report[1], clear[0].report[0]);
+    EXPECT_EQ(rig.module.Received()[before + 1].report[1], 0x41) << "then the monitor";
+}
+
 TEST(SessionController, ResetsWithAndWithoutAModule)
 {
     SessionRig rig;
