@@ -214,6 +214,11 @@ void ModuleConfig::NotifyLayout()
 void ModuleConfig::NotifyChanged(SettingsGroup group)
 {
     Notify(group);
+    // The zone voice rows show the zones' names: a rename or a default redraws them with their texts.
+    if (group == SettingsGroup::Names) {
+        RefreshZoneVoiceTexts(zoneVoice_);
+        Notify(SettingsGroup::ZoneVoice);
+    }
 }
 
 void ModuleConfig::NotifyAllChanged()

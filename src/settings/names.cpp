@@ -197,12 +197,29 @@ void SetAllUsed(NamesGroup& group, ElementKind kind, bool used)
     group.used[Slot(kind)] = used ? KindBits(kind) : 0;
 }
 
+UsedMarks UsedMarksOf(const NamesGroup& group, ElementKind kind)
+{
+    const std::uint64_t all = KindBits(kind);
+    const std::uint64_t bits = group.used[Slot(kind)] & all;
+    return bits == 0 ? UsedMarks::None : bits == all ? UsedMarks::All : UsedMarks::Some;
+}
+
+void ToggleAllUsed(NamesGroup& group, ElementKind kind)
+{
+    SetAllUsed(group, kind, UsedMarksOf(group, kind) != UsedMarks::All);
+}
+
 bool SetAdditionalPhrase(NamesGroup& group, int index, std::u16string_view phrase)
 {
     if (index < 0 || index >= kShownPhraseCount)
         return false;
     group.phrases[static_cast<std::size_t>(index)] = WideString(phrase.substr(0, kAdditionalPhraseLength));
     return true;
+}
+
+void SetOwnerName(NamesGroup& group, std::u16string_view name)
+{
+    group.ownerName = WideString(name.substr(0, kOwnerNameLength));
 }
 
 WideString IdxText(ElementKind kind, int index, const PhraseLookup& phrases)

@@ -110,8 +110,21 @@ bool SetName(NamesGroup& group, ElementKind kind, int index, std::u16string_view
 bool SetUsed(NamesGroup& group, ElementKind kind, int index, bool used);
 // The check box above a list: every element of the kind on or off.
 void SetAllUsed(NamesGroup& group, ElementKind kind, bool used);
+// How many of a kind's elements are ticked, as the check box above its list shows it.
+enum class UsedMarks
+{
+    None,
+    Some,
+    All,
+};
+UsedMarks UsedMarksOf(const NamesGroup& group, ElementKind kind);
+// A click on the check box above a list: a list with every element ticked is cleared, any other is filled.
+void ToggleAllUsed(NamesGroup& group, ElementKind kind);
 // A phrase typed into the list of additional phrases (rows 0..36): its first 25 characters.
 bool SetAdditionalPhrase(NamesGroup& group, int index, std::u16string_view phrase);
+// The owner name typed on the advanced settings page: its first 16 characters. The write of all settings
+// still passes it through the code page, which the module stores it in.
+void SetOwnerName(NamesGroup& group, std::u16string_view name);
 
 // The "Idx" column: the first character of the kind's word followed by the shown number ("Z1", "U0").
 WideString IdxText(ElementKind kind, int index, const PhraseLookup& phrases);

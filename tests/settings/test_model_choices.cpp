@@ -201,6 +201,16 @@ TEST(ModelChoices, VoicePhraseListFollowsTheModuleAndTheLanguage)
     EXPECT_EQ(rig.config.ZoneVoice().voicePhrases.back().Number, 702) << "no file keeps the old list";
 }
 
+TEST(ModelChoices, ARenameRedrawsTheZoneVoiceRows)
+{
+    ChoiceRig rig;
+    rig.Clear();
+    ASSERT_TRUE(SetName(rig.config.Names(), ElementKind::Zone, 0, u"Porch"));
+    rig.config.NotifyChanged(SettingsGroup::Names);
+    EXPECT_EQ(rig.groups, (std::set<SettingsGroup>{SettingsGroup::Names, SettingsGroup::ZoneVoice}));
+    EXPECT_EQ(rig.layouts, 0);
+}
+
 TEST(ModelChoices, LanguageChangeTranslatesTheCidDescriptions)
 {
     ChoiceRig rig;

@@ -2,11 +2,14 @@
 #include "link/qrl2.h"
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
+#include "settings/module_config.h"
 #include "settings/names.h"
 #include "util/codecs.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace qrl {
 namespace {
@@ -188,6 +191,58 @@ TEST(NamesPageRules, TypedTextsAreCutToTheirFields)
     EXPECT_EQ(group.phrases[36], u"abcdefghijklmnopqrstuvwxy");
     EXPECT_FALSE(SetAdditionalPhrase(group, 37, u"x"));
     EXPECT_EQ(group.phrases[37], u"");
+    // The owner name keeps what was typed; only the write turns it into the module's code page.
+    SetOwnerName(group, u"Ona Petraitė and family");
+    EXPECT_EQ(group.ownerName, u"Ona Petraitė and");
+}
+
+TEST(NamesPageRules, BoxAboveAListFillsAnyListButAFullOneWhichItClears)
+{
+    struct Case
+    {
+        const char* name;
+        ElementKind kind;
+        tduomenys received; // the mask the module reported
+        UsedMarks before;
+        tduomenys after; // the mask written after a click on the box
+    };
+    const Case cases[] = {
+        {"no zone", ElementKind::Zone, tduomenys(8, 0x00), UsedMarks::None, tduomenys(8, 0xFF)},
+        {"every zone", ElementKind::Zone, tduomenys(8, 0xFF), UsedMarks::All, tduomenys(8, 0x00)},
+        {"zone 64 alone", ElementKind::Zone, {0, 0, 0, 0, 0, 0, 0, 0x80}, UsedMarks::Some, tduomenys(8, 0xFF)},
+        {"one module missing", ElementKind::Module, {0xFF, 0x7F}, UsedMarks::Some, {0xFF, 0xFF}},
+        {"every PGM", ElementKind::Pgm, {0xFF, 0xFF}, UsedMarks::All, {0x00, 0x00}},
+        {"partition 4", ElementKind::Partition, {0x08}, UsedMarks::Some, {0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamesGroup group = FilledGroup();
+        ProcessUsedMask(group, c.kind, c.received);
+        EXPECT_EQ(UsedMarksOf(group, c.kind), c.before);
+        const NamesGroup others = group;
+        ToggleAllUsed(group, c.kind);
+        EXPECT_EQ(UsedMaskBytes(group, c.kind), c.after);
+        for (const ElementKindInfo& info : kElementKinds)
+            if (info.kind != c.kind)
+                EXPECT_EQ(UsedMaskBytes(group, info.kind), UsedMaskBytes(others, info.kind));
+    }
+}
+
+// A rename on the page is announced as a change of the names, and every view that reads names through the
+// model (the inputs' cells and previews) has the new name at once.
+TEST(NamesPageRules, RenameIsAnnouncedAndReadByTheOtherPages)
+{
+    ModuleConfig config({}, kPhrases);
+    std::vector<SettingsGroup> announced;
+    config.GroupChanged = [&](SettingsGroup g) { announced.push_back(g); };
+    SetNamesDefaults(config.Names(), kPhrases);
+
+    ASSERT_TRUE(SetName(config.Names(), ElementKind::Zone, 4, u"Garage door"));
+    config.NotifyChanged(SettingsGroup::Names);
+    EXPECT_NE(std::find(announced.begin(), announced.end(), SettingsGroup::Names), announced.end());
+    const InputNames names = config.InputNamesNow();
+    EXPECT_EQ(names.itemName(static_cast<int>(ElementKind::Zone), 4), u"Garage door");
+    EXPECT_EQ(names.itemName(static_cast<int>(ElementKind::Zone), 5), u"Zone6");
 }
 
 TEST(NamesPageRules, CheckBoxAboveAListSetsTheWholeKind)
