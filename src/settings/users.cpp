@@ -251,6 +251,11 @@ NumberEdit EditNumber(UsersGroup& group, int user, std::string_view typed)
     return NumberEdit::Stored;
 }
 
+void SetAnswerOnlyRegistered(UsersGroup& group, bool on)
+{
+    group.SmsPstn.AnswerOnlyRegistered = on;
+}
+
 void SetAccessPINText(UsersGroup& group, std::string_view typed)
 {
     group.AccessPIN = DigitsOnly(typed).substr(0, kAccessPINMaxDigits);

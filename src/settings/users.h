@@ -180,6 +180,9 @@ enum class NumberEdit
 // user already has it. An empty result always succeeds and frees the slot.
 NumberEdit EditNumber(UsersGroup& group, int user, std::string_view typed);
 
+// "Answer only registered numbers": calls and SMS are taken from the five user numbers only.
+void SetAnswerOnlyRegistered(UsersGroup& group, bool on);
+
 // The access PIN field: digits only, at most 8 (pasted text is cleaned the same way).
 void SetAccessPINText(UsersGroup& group, std::string_view typed);
 // The field is drawn in the warning colour while this is false.

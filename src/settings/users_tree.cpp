@@ -1,10 +1,12 @@
 #include "settings/users_tree.h"
 
 #include "link/commands.h"
+#include "settings/names.h"
 #include "util/phrase_ids.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace qrl {
@@ -168,7 +170,19 @@ bool NotificationTree::IsVisible(int row) const
     return true;
 }
 
-WideString NotificationTree::RowText(int row, const PhraseLookup& phrases) const
+bool NotificationTree::IsEditable(const UsersGroup& group, int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return false;
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (r.check != CheckType::CheckBox && r.check != CheckType::Radio)
+        return false;
+    if (IsIntervalKind(r.kind) && !group.SmsPstnRead)
+        return false;
+    return IsEnabled(row) && IsVisible(row);
+}
+
+WideString NotificationTree::RowText(int row, const PhraseLookup& phrases, const CaptionLookup& captions) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
         return {};
@@ -177,10 +191,12 @@ WideString NotificationTree::RowText(int row, const PhraseLookup& phrases) const
         const TCustomCIDSMS& entry = catalogue_[static_cast<std::size_t>(r.entry)];
         return (entry.Event ? u"E" : u"R") + Decimal(entry.Code) + u" - " + CustomSmsDescription(entry, phrases);
     }
-    if (IsIntervalKind(r.kind))
-        return Decimal(r.days) + u" " + r.caption;
-    if (r.caption)
-        return r.caption;
+    if (r.caption) {
+        WideString caption = captions ? captions(r.caption) : WideString();
+        if (caption.empty())
+            caption = r.caption;
+        return IsIntervalKind(r.kind) ? Decimal(r.days) + u" " + caption : caption;
+    }
     return phrases ? phrases(r.phrase) : WideString();
 }
 
@@ -383,7 +399,6 @@ CommandList NotificationTree::ClearSelectedNumber(UsersGroup& group, bool readin
     user.NotificationWord = 0;
     // The selection stays; it goes the next time the tree is stored into this user, who has no number now.
     Append(commands, cmd::SetPhoneNumber(static_cast<std::uint8_t>(focused_), 0, ""), 0);
-    Append(commands, cmd::StartMonitor(true), 0);
     LoadUserIntoTree(group, focused_);
     return commands;
 }
@@ -406,6 +421,16 @@ WideString CustomEntryHint(const TCustomCIDSMS& entry, const PhraseLookup& phras
     const WideString label = phrases ? phrases(phrase::ExampleSms) : WideString();
     return label + u": " + nameOf(entry.Word1) + u" " + CustomSmsDescription(entry, phrases) + u" " +
            nameOf(entry.Word2);
+}
+
+WideString FirstElementNameOf(const NamesGroup& names, int slotElementKind)
+{
+    // Slots count their elements 1 zone, 2 PGM, 3 module, 4 user, 5 partition; the names group by its own kinds.
+    static constexpr ElementKind kBySlotKind[] = {ElementKind::Zone, ElementKind::Pgm, ElementKind::Module,
+                                                  ElementKind::User, ElementKind::Partition};
+    if (slotElementKind < 1 || slotElementKind > static_cast<int>(std::size(kBySlotKind)))
+        return {};
+    return names.Name(kBySlotKind[slotElementKind - 1], 0);
 }
 
 } // namespace qrl

@@ -16,9 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace qrl {
+
+struct NamesGroup;
 
 // What a row is; the numbers are the ones the page's handlers and the language file know the rows by.
 enum class NodeKind : int
@@ -58,6 +61,10 @@ enum class CheckType
 // Index of the phone picture drawn beside a custom row whose entry the user's flags already report.
 inline constexpr int kCoveredImage = 3;
 
+// The text of a fixed row caption in the language shown, looked up by the caption as it is built in; an empty
+// answer keeps the built-in caption.
+using CaptionLookup = std::function<WideString(std::u16string_view builtInCaption)>;
+
 class NotificationTree
 {
 public:
@@ -95,7 +102,12 @@ public:
     // The interval rows show only under a checked "Periodic SMS test"; the custom rows only while their
     // group is open.
     bool IsVisible(int row) const;
-    WideString RowText(int row, const PhraseLookup& phrases) const;
+    // Whether a click may change the row now: an enabled, shown check box or radio button. The interval radios
+    // wait for the module's SMS/PSTN word: until it is read, the interval shown is not the module's.
+    bool IsEditable(const UsersGroup& group, int row) const;
+    // The row's text: its fixed caption (through captions when given), its phrase, or for a custom entry "E" or
+    // "R", the code, " - " and the entry's description; an interval row shows its number of days before "days".
+    WideString RowText(int row, const PhraseLookup& phrases, const CaptionLookup& captions = {}) const;
 
     // The word the check marks stand for; the bits without a row are taken from carried.
     std::uint16_t TreeWord(std::uint16_t carried) const;
@@ -126,7 +138,8 @@ public:
     bool IsGreyedByLimit(const UsersGroup& group, int row) const;
 
     // "Clear selected number": frees the focused user's number and word at once on the module. Returns the
-    // commands to send now; none while a bulk read runs or when no user is focused.
+    // command to send now (the session follows it with `StartMonitor`); none while a bulk read runs or when no
+    // user is focused.
     CommandList ClearSelectedNumber(UsersGroup& group, bool readingAll);
 
     // The "!" mark beside "SMS backup": it is checked and nothing would reach the backup numbers.
@@ -151,5 +164,8 @@ private:
 // 4 user, 5 partition); kind 0 names nothing.
 using FirstElementName = std::function<WideString(int slotElementKind)>;
 WideString CustomEntryHint(const TCustomCIDSMS& entry, const PhraseLookup& phrases, const FirstElementName& firstName);
+// The name of the first item of a slot element kind as the names group holds it (the first zone, PGM, module,
+// user or partition); empty for kind 0 and unknown kinds.
+WideString FirstElementNameOf(const NamesGroup& names, int slotElementKind);
 
 } // namespace qrl

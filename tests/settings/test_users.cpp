@@ -104,6 +104,9 @@ TEST(UsersProcessors, SmsPstnWordUsesOnlyItsThreeFields)
         EXPECT_EQ(group.SmsPstn, c.options);
         EXPECT_TRUE(group.SmsPstnRead);
         EXPECT_EQ(SmsPstnWord(group.SmsPstn), c.writtenBack);
+        // "Answer only registered numbers" changes bit 30 alone.
+        SetAnswerOnlyRegistered(group, !c.options.AnswerOnlyRegistered);
+        EXPECT_EQ(SmsPstnWord(group.SmsPstn), c.writtenBack ^ 0x40000000);
     }
 
     UsersGroup untouched;

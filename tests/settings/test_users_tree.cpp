@@ -1,4 +1,5 @@
 #include "link/commands.h"
+#include "settings/names.h"
 #include "settings/users_tree.h"
 #include "test_users_support.h"
 
@@ -252,9 +253,8 @@ TEST_F(UsersTreeTest, ClearSelectedNumberWritesAtOnceAndKeepsTheSelectionUntilSt
     EXPECT_EQ(group.Users[1].Number, "1002");
 
     const CommandList sent = tree.ClearSelectedNumber(group, false);
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 1u) << "the session sends StartMonitor after a page's commands: once";
     EXPECT_EQ(sent[0].report, cmd::SetPhoneNumber(1, 0, ""));
-    EXPECT_EQ(sent[1].report, cmd::StartMonitor(true));
     EXPECT_EQ(group.Users[1], (UserEntry{"", 0, 0, {E602}}));
     EXPECT_FALSE(Checked(NodeKind::AlarmSms));
     EXPECT_TRUE(Checked(NodeKind::PhoneSimple));
@@ -301,6 +301,44 @@ TEST_F(UsersTreeTest, ResponsesRefreshTheTreeSoItNeverStoresStaleMarks)
     EXPECT_FALSE(tree.CustomGroupExpanded());
 }
 
+TEST_F(UsersTreeTest, CaptionsInTheLanguageShownKeepNumbersAndEntries)
+{
+    const CaptionLookup lithuanian = [](std::u16string_view caption) {
+        return caption == u"days"        ? WideString(u"d.")
+               : caption == u"Alarm SMS" ? WideString(u"Aliarmo SMS")
+                                         : WideString();
+    };
+    const PhraseLookup phrases = Phrases();
+    EXPECT_EQ(tree.RowText(Row(NodeKind::Interval2Days), phrases, lithuanian), u"2 d.");
+    EXPECT_EQ(tree.RowText(Row(NodeKind::AlarmSms), phrases, lithuanian), u"Aliarmo SMS");
+    EXPECT_EQ(tree.RowText(Row(NodeKind::TroubleSms), phrases, lithuanian), u"Trouble SMS") << "no translation";
+    EXPECT_EQ(tree.RowText(Row(NodeKind::CustomGroup), phrases, lithuanian), u"Custom events");
+    EXPECT_EQ(tree.RowText(tree.EntryRow(R130), phrases, lithuanian), u"R130 - Burglary restored");
+}
+
+TEST_F(UsersTreeTest, OnlyShownEnabledChoicesAreEditableAndTheIntervalWaitsForTheRead)
+{
+    EXPECT_TRUE(tree.IsEditable(group, Row(NodeKind::AlarmSms)));
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::Group)));
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::CustomGroup))) << "a button, not a check";
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::CustomRange)));
+    EXPECT_FALSE(tree.IsEditable(group, tree.EntryRow(E602))) << "inside the closed custom group";
+    tree.ToggleCustomGroup();
+    EXPECT_TRUE(tree.IsEditable(group, tree.EntryRow(E602)));
+
+    ASSERT_TRUE(Click(NodeKind::PeriodicSmsTest, true));
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::Interval2Days))) << "the module's interval is not read yet";
+    ProcessSMSPSTNCR(group, {0, 0x08, 0, 0});
+    EXPECT_TRUE(tree.IsEditable(group, Row(NodeKind::Interval2Days)));
+
+    ASSERT_TRUE(Click(NodeKind::MandatoryCall, true));
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::CallOnAlarm)));
+    ASSERT_TRUE(Click(NodeKind::SmsBackup, true));
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::ArmingSms))) << "its group is disabled";
+    EXPECT_FALSE(tree.IsEditable(group, Row(NodeKind::Interval2Days))) << "hidden again";
+    EXPECT_FALSE(tree.IsEditable(group, -1));
+}
+
 TEST(UsersTreeHint, SampleNamesTheEntrysElements)
 {
     const FirstElementName firstName = [](int kind) {
@@ -309,6 +347,27 @@ TEST(UsersTreeHint, SampleNamesTheEntrysElements)
     const auto catalogue = Catalogue();
     EXPECT_EQ(CustomEntryHint(catalogue[E130], Phrases(), firstName), u"Example: Kitchen Alarm zone partition House");
     EXPECT_EQ(CustomEntryHint(catalogue[R130], Phrases(), firstName), u"Example: Kitchen Burglary restored ");
+}
+
+TEST(UsersTreeHint, FirstNamesFollowTheSlotsElementKinds)
+{
+    NamesGroup names;
+    const std::pair<ElementKind, const char16_t*> firstNames[] = {{ElementKind::Zone, u"Kitchen"},
+                                                                  {ElementKind::Module, u"Keypad"},
+                                                                  {ElementKind::User, u"Anna"},
+                                                                  {ElementKind::Partition, u"House"},
+                                                                  {ElementKind::Pgm, u"Gate"}};
+    for (const auto& [kind, name] : firstNames)
+        names.names[static_cast<std::size_t>(kind) - 1][0] = name;
+    // Slot kinds: 1 zone, 2 PGM, 3 module, 4 user, 5 partition; 0 and anything else name nothing.
+    const std::pair<int, const char16_t*> expected[] = {{1, u"Kitchen"}, {2, u"Gate"}, {3, u"Keypad"}, {4, u"Anna"},
+                                                        {5, u"House"},   {0, u""},     {6, u""},       {-1, u""}};
+    for (const auto& [slotKind, name] : expected)
+        EXPECT_EQ(FirstElementNameOf(names, slotKind), name) << slotKind;
+
+    const auto catalogue = Catalogue();
+    const FirstElementName fromNames = [&names](int kind) { return FirstElementNameOf(names, kind); };
+    EXPECT_EQ(CustomEntryHint(catalogue[E401], Phrases(), fromNames), u"Example: Anna Armed by House");
 }
 
 } // namespace
