@@ -1,6 +1,9 @@
 #include "gui/settings_pages.h"
 
+#include "gui/advanced_page.h"
 #include "gui/gsm_modem_page.h"
+#include "gui/phrases_page.h"
+#include "gui/users_page.h"
 #include "gui/wizard_steps.h"
 #include "settings/catalogues.h"
 
@@ -15,6 +18,9 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     auto* gsm = new GsmModemPage(context);
     gsm->SetApnList(LoadApnList(data / "APN.txt"));
     sheet.AddPage(gsm);
+    sheet.AddPage(new UsersPage(context));
+    sheet.AddPage(new PhrasesPage(context));
+    sheet.AddPage(new AdvancedPage(context));
 }
 
 } // namespace qrl::gui

@@ -160,14 +160,15 @@ WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
         bottomLayout->addWidget(b);
     bottom->setGeometry(0, 300, kStepWidth, 120);
 
+    // The read option on a line of its own: with the three buttons it would not fit in every language.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveTemplate_);
-    buttons->addWidget(readOption_);
     buttons->addStretch();
     buttons->addWidget(sendData_);
     buttons->addWidget(cancel_);
     auto* right = new QVBoxLayout;
     right->addWidget(pages_, 1);
+    right->addWidget(readOption_, 0, Qt::AlignRight);
     right->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);

@@ -58,6 +58,8 @@ public:
     std::optional<SettingKey> WriteKey(std::uint8_t writeCode, std::span<const std::uint8_t> payload) const;
 
     std::optional<tduomenys> Get(const SettingKey& key) const;
+    // Every item the module holds.
+    const std::map<SettingKey, tduomenys>& Items() const { return items_; }
     // Stores the payload cut or zero-filled to 62 bytes; false (nothing stored) for an unknown item.
     bool Set(const SettingKey& key, std::span<const std::uint8_t> payload);
     // The payload that answers a read of the item: the stored bytes with its index (and group) echoed

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace qrl {
 namespace {
@@ -183,6 +184,58 @@ TEST(SessionController, PageCommandsGoAtOnceWithTheMonitorAfter)
     ASSERT_EQ(rig.module.Received().size(), before + 2);
     EXPECT_EQ(rig.module.Received()[before].report[1], clear[0].report[0]);
     EXPECT_EQ(rig.module.Received()[before + 1].report[1], 0x41) << "then the monitor";
+}
+
+// A write of what was read changes on the module only what the write's own rules change, and a second write
+// after the read-back changes nothing at all.
+TEST(SessionController, WritingBackWhatWasReadKeepsTheModulesSettings)
+{
+    // What the first write of a fresh module may change, and why.
+    const std::map<std::uint8_t, const char*> ruled{
+        {0x8B, "a user without a number is written with no notifications"},
+        {0x9F, "staying connected to the cloud ticks \"Every event\" and turns technical info \"No\" into 24 hours"},
+        {0xB3, "the panel's baud rate is 57600 unless the module type is Magellan"},
+        {0xB4, "a module without remote-server settings gets their defaults"},
+        {0xB5, "a module without a remote-server address gets an empty one"},
+    };
+    for (const char* product : {"QRL1G v1.05.a", "QRL0G v1.05.a", "QRL0E4 v1.19.i"}) {
+        SCOPED_TRACE(product);
+        sim::SimulatorOptions options;
+        options.product = product;
+        VirtualClock clock;
+        sim::ModuleSimulator module(clock, options);
+        SimBus bus(clock);
+        TQRL2 link(bus, clock, "");
+        ModuleConfig config({}, {});
+        SessionController session(config, link, clock, OperatingMode::Normal);
+        // What the module answers for each item (the index echoed as the module echoes it).
+        const auto answers = [&] {
+            std::map<sim::SettingKey, tduomenys> all;
+            for (const auto& item : module.Settings().Items())
+                all[item.first] = module.Settings().Answer(item.first);
+            return all;
+        };
+        const auto writeAndReadBack = [&] {
+            const int reads = session.ReadsCompleted();
+            ASSERT_TRUE(session.SendData().Started());
+            ASSERT_TRUE(
+                clock.RunUntil([&] { return session.ReadsCompleted() == reads + 1 && !session.Busy(); }, 120000));
+        };
+        bus.Plug(module);
+        ASSERT_TRUE(clock.RunUntil([&] { return session.ReadsCompleted() == 1 && !session.Busy(); }, 120000));
+
+        const auto read = answers();
+        ASSERT_NO_FATAL_FAILURE(writeAndReadBack());
+        const auto written = answers();
+        for (const auto& [key, payload] : written) {
+            SCOPED_TRACE(testing::Message() << std::hex << int(key.code) << " " << int(key.index));
+            if (payload != read.at(key))
+                EXPECT_TRUE(ruled.count(key.code)) << "changed by the write without a rule";
+        }
+
+        ASSERT_NO_FATAL_FAILURE(writeAndReadBack());
+        EXPECT_EQ(answers(), written) << "a second write changes nothing";
+    }
 }
 
 TEST(SessionController, ResetsWithAndWithoutAModule)
