@@ -212,7 +212,7 @@ int main(int argc, char** argv)
                 const QAbstractButton* step = window.Wizard()->Step(position);
                 if (step->isHidden())
                     continue;
-                const QString name = step->text().toLower().replace(' ', '-');
+                const QString name = QString(gui::StepDesignName(position)).toLower().replace(' ', '-');
                 sequence.push_back({"step-" + name + ".png", [&window, position] { window.OpenStep(position); }});
             }
             sequence.push_back({"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }});

@@ -85,6 +85,11 @@ WindowSizing SizingForScreen(QSize screen)
     return s;
 }
 
+const char* StepDesignName(int position)
+{
+    return position >= 0 && position < kStepCount ? kSteps[position].caption : "";
+}
+
 std::optional<int> StepPositionNamed(std::string_view step)
 {
     for (int position = 0; position < kStepCount; ++position)

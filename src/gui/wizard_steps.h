@@ -80,6 +80,9 @@ struct WindowSizing
 };
 WindowSizing SizingForScreen(QSize screen);
 
+// The design name of the step at a position ("GSM Modem", "Users", ...), whatever the language shows.
+const char* StepDesignName(int position);
+
 // The position of the step a refused check names ("Users", "GPRS", "GSM Modem", "Remote server").
 std::optional<int> StepPositionNamed(std::string_view step);
 

@@ -148,7 +148,8 @@ bool IsLithuanianLetter(char16_t c)
 
 bool IsRussianLetter(char16_t c)
 {
-    return (c >= u'А' && c <= u'я') || c == u'Ё' || c == u'ё';
+    // The numero sign heads number columns in Russian texts; it is in the language's code page too.
+    return (c >= u'А' && c <= u'я') || c == u'Ё' || c == u'ё' || c == u'№';
 }
 
 TEST_F(CompsFile, TextsAreWrittenInTheCodePageOfTheirLanguage)
