@@ -223,8 +223,9 @@ TEST(NamesPageRules, BoxAboveAListFillsAnyListButAFullOneWhichItClears)
         ToggleAllUsed(group, c.kind);
         EXPECT_EQ(UsedMaskBytes(group, c.kind), c.after);
         for (const ElementKindInfo& info : kElementKinds)
-            if (info.kind != c.kind)
+            if (info.kind != c.kind) {
                 EXPECT_EQ(UsedMaskBytes(group, info.kind), UsedMaskBytes(others, info.kind));
+            }
     }
 }
 

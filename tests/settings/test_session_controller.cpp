@@ -229,8 +229,9 @@ TEST(SessionController, WritingBackWhatWasReadKeepsTheModulesSettings)
         const auto written = answers();
         for (const auto& [key, payload] : written) {
             SCOPED_TRACE(testing::Message() << std::hex << int(key.code) << " " << int(key.index));
-            if (payload != read.at(key))
+            if (payload != read.at(key)) {
                 EXPECT_TRUE(ruled.count(key.code)) << "changed by the write without a rule";
+            }
         }
 
         ASSERT_NO_FATAL_FAILURE(writeAndReadBack());
