@@ -66,6 +66,7 @@ constexpr const char* kStepStyle = "QPushButton { background: #E87400; color: wh
                                    "QPushButton:checked, QPushButton:pressed, QPushButton:focus"
                                    " { background: #D76B00; border-color: #D76B00; }";
 constexpr int kGlyphSize = 16;
+constexpr const char* kPendingPageText = "This step is not part of this version yet.";
 
 } // namespace
 
@@ -198,6 +199,14 @@ QWidget* WizardSheet::MakePage(int index)
     title->setStyleSheet("background: white; padding-left: 8px;");
     auto* body = new QWidget(page);
     body->setObjectName(QString(kPages[index].objectName) + "Body");
+    // Until a settings page takes the body, it says so rather than stay blank.
+    auto* pending = new QLabel(kPendingPageText, body);
+    pending->setObjectName(QString(kPages[index].objectName) + "Pending");
+    pending->setAlignment(Qt::AlignCenter);
+    pending->setStyleSheet("color: #808080;");
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(pending);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title);
@@ -240,9 +249,8 @@ void WizardSheet::AddPage(SettingsPage* page)
 {
     QWidget* wizardPage = Page(page->WizardPage());
     auto* body = wizardPage->findChild<QWidget*>(wizardPage->objectName() + "Body");
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    delete body->findChild<QLabel*>(wizardPage->objectName() + "Pending");
+    body->layout()->addWidget(page);
     page->SetTitleLabel(wizardPage->findChild<QLabel*>(wizardPage->objectName() + "Title"));
     settingsPages_.push_back(page);
 }

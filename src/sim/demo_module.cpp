@@ -1,6 +1,7 @@
 #include "sim/demo_module.h"
 
 #include "sim/compressed_log_data.h"
+#include "sim/operator_scan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +63,9 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
         settings.Set({kItemName, kZoneNames, zone}, payload);
         ++zone;
     }
+
+    // The modem has searched for operators since it started, so the operator list is not empty.
+    module->SetOperatorsFound(DefaultOperators());
 
     // A realistic stored history rather than the tests' short one.
     module->SetCompressedLog(DemoCompressedLog());

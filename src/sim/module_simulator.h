@@ -97,6 +97,13 @@ public:
     void SetCompressedLog(std::vector<tduomenys> elements) { compressedLog_.SetEvents(std::move(elements)); }
     const std::vector<tduomenys>& CompressedLog() const { return compressedLog_.Events(); }
     void SetOperators(std::vector<NetworkOperator> operators) { scan_.SetOperators(std::move(operators)); }
+    // The modem has already searched and found these operators (a module that has run for a while): its
+    // pages answer them before the PC asks for a new search.
+    void SetOperatorsFound(std::vector<NetworkOperator> operators)
+    {
+        scan_.SetOperators(std::move(operators));
+        scan_.Start(timers_.NowMs(), 0);
+    }
     // The clock the PC set last (0x43), if any.
     const std::optional<ClockBytes>& Clock() const { return clock_; }
 
