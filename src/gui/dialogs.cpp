@@ -198,6 +198,11 @@ void MessageService::ShowPendingNow()
     showingLater_ = false;
 }
 
+QString PhraseText(int number, const char* fallback)
+{
+    return MessageService::Instance().Phrase(number, fallback);
+}
+
 int WideMessagedlg(const WideString& text, MessageKind kind, int buttons)
 {
     return MessageService::Instance().WideMessagedlg(text, kind, buttons);

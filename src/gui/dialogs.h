@@ -106,6 +106,9 @@ private:
     bool showingLater_ = false;
 };
 
+// Phrase number of the current language, or fallback when the language file has none (MessageService::Phrase).
+QString PhraseText(int number, const char* fallback);
+
 // The program's message box (see MessageService::WideMessagedlg).
 int WideMessagedlg(const WideString& text, MessageKind kind, int buttons);
 int WideMessagedlg(const QString& text, MessageKind kind, int buttons);

@@ -221,11 +221,6 @@ QString MainWindow::PictureFolder() const
     return QString::fromStdString(options_.dataFolder) + "/pictures";
 }
 
-QString MainWindow::Text(int phrase, const char* fallback) const
-{
-    return MessageService::Instance().Phrase(phrase, fallback);
-}
-
 void MainWindow::ShowSheet(MainPage page)
 {
     centralStack_->setCurrentWidget(pages_);
@@ -247,7 +242,7 @@ void MainWindow::ShowModulePages(bool on)
 void MainWindow::ShowModuleLabel()
 {
     const AnsiString& label = config_->State().moduleLabel;
-    statusBar_->SetModuleLabel(label.empty() ? Text(phrase::NoModule, "No Module") : FromAnsi(label));
+    statusBar_->SetModuleLabel(label.empty() ? PhraseText(phrase::NoModule, "No Module") : FromAnsi(label));
 }
 
 void MainWindow::ShowModuleType()
@@ -280,16 +275,17 @@ void MainWindow::WireSession()
     };
     events.ProgressMessage = [this](int number) {
         progress_->ShowFor(ProgressWindow::Title::Reading);
-        progress_->SetMessage(Text(number, "Searching for GSM networks..."), Qt::black);
+        progress_->SetMessage(PhraseText(number, "Searching for GSM networks..."), Qt::black);
     };
     events.CloseProgress = [this] { progress_->hide(); };
     events.ModelApplied = [this] { ModelApplied(); };
-    events.ReadTimedOut = [this] {
-        WideMessagedlg(Text(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error, kButtonOk);
+    events.ReadTimedOut = [] {
+        WideMessagedlg(PhraseText(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error,
+                       kButtonOk);
     };
-    events.AskPassword = [this]() -> std::optional<std::string> {
+    events.AskPassword = []() -> std::optional<std::string> {
         const std::optional<QString> typed = MessageService::Instance().InputBox(
-            Text(phrase::UsbPasswordTitle, "USB password"), Text(phrase::UsbPasswordPrompt, "Password:"));
+            PhraseText(phrase::UsbPasswordTitle, "USB password"), PhraseText(phrase::UsbPasswordPrompt, "Password:"));
         if (!typed)
             return std::nullopt;
         return typed->toStdString();
@@ -614,7 +610,7 @@ void MainWindow::FactoryDefaultClicked()
 {
     if (!link_->Connected() || Busy())
         return;
-    if (WideMessagedlg(Text(phrase::ConfirmFactoryReset, "Reset the module to factory defaults?"),
+    if (WideMessagedlg(PhraseText(phrase::ConfirmFactoryReset, "Reset the module to factory defaults?"),
                        MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
         return;
     if (session_->StartReset(ResetKind::FactoryDefault))
@@ -629,8 +625,8 @@ void MainWindow::SetDefaultClicked()
 
 void MainWindow::ModuleTypeClicked(ModuleType type)
 {
-    session_->ChooseModuleType(type, [this] {
-        return WideMessagedlg(Text(phrase::ConfirmModuleTypeChange, "Change the module type?"),
+    session_->ChooseModuleType(type, [] {
+        return WideMessagedlg(PhraseText(phrase::ConfirmModuleTypeChange, "Change the module type?"),
                               MessageKind::Confirmation, kButtonYes | kButtonNo) == kResultYes;
     });
     // A refused or cancelled choice puts the current type's button back.
@@ -652,7 +648,7 @@ void MainWindow::WrongPasswordWarnings()
     const std::vector<int> seen = std::exchange(wrongPasswords_, {});
     for (const int code : seen)
         WideMessagedlg(QString("[%1] ").arg(code) +
-                           Text(phrase::PanelRejectedPcPassword, "The panel rejected the PC password"),
+                           PhraseText(phrase::PanelRejectedPcPassword, "The panel rejected the PC password"),
                        MessageKind::Warning, kButtonOk);
     if (!seen.empty() && link_->Connected()) {
         EnterWizard();

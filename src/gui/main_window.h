@@ -145,7 +145,6 @@ private:
     void SendRawCommand(const QString& text);
     void WrongPasswordWarnings();
     void OpenStepNamed(const std::string& step);
-    QString Text(int phrase, const char* fallback) const;
     QString PictureFolder() const;
 
     MainWindowOptions options_;

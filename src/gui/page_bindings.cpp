@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -47,7 +49,34 @@ void ShowQuietly(Control* control, Apply apply)
     apply();
 }
 
+class TypedKeyFilter : public QObject
+{
+public:
+    TypedKeyFilter(const char* allowed, QObject* parent) : QObject(parent), allowed_(QString("^%1$").arg(allowed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (!shortcut && !text.isEmpty() && text.at(0).isPrint() && !allowed_.match(text.left(1)).hasMatch())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRegularExpression allowed_;
+};
+
 } // namespace
+
+void FilterTypedKeys(QLineEdit* edit, const char* allowed)
+{
+    edit->installEventFilter(new TypedKeyFilter(allowed, edit));
+}
 
 PageBindings::PageBindings(ModuleConfig& config) : config_(config) {}
 
@@ -81,12 +110,13 @@ void PageBindings::Edited(SettingsGroup group)
 void PageBindings::Text(QLineEdit* edit, SettingsGroup group, std::function<QString()> get,
                         std::function<void(const QString&)> set, TextRule rule)
 {
-    if (rule.maxLength > 0) {
-        edit->setMaxLength(rule.maxLength);
+    const bool filtered = rule.allowed && *rule.allowed;
+    if (rule.maxLength > 0)
         FitToLength(edit, rule.maxLength, QString(rule.allowed) == kDigits);
-    }
-    if (rule.allowed && *rule.allowed)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString("%1*").arg(rule.allowed)), edit));
+    if (filtered)
+        FilterTypedKeys(edit, rule.allowed);
+    else if (rule.maxLength > 0)
+        edit->setMaxLength(rule.maxLength);
     OnShow(group, [edit, get] {
         const QString text = get();
         // Only a different text is set: setting the same one would move the cursor of a field being typed in.

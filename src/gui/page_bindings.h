@@ -27,7 +27,9 @@ QString FromAnsi(const AnsiString& text);
 AnsiString ToAnsi(const QString& text);
 
 // What a text field accepts: at most maxLength characters (0: no limit), each matching allowed (a regular
-// expression character class such as "[0-9]"; empty: any character).
+// expression character class such as "[0-9]"; empty: any character). The field is as wide as its longest
+// value. With a character class the keys are filtered as the user types and the setter cleans and cuts
+// pasted text, so a pasted "+370 (600) 12-345" keeps its digits.
 struct TextRule
 {
     int maxLength = 0;
@@ -35,6 +37,9 @@ struct TextRule
 };
 inline constexpr const char* kDigits = "[0-9]";
 inline constexpr const char* kHexDigits = "[0-9A-Fa-f]";
+
+// Drops typed characters outside allowed; editing keys and shortcuts (Ctrl+V) pass.
+void FilterTypedKeys(QLineEdit* edit, const char* allowed);
 
 class PageBindings
 {

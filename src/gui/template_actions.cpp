@@ -14,25 +14,20 @@ TemplateActions::TemplateActions(SessionController& session, const TLangObject& 
 {
 }
 
-QString TemplateActions::Text(int phrase, const char* fallback) const
-{
-    return MessageService::Instance().Phrase(phrase, fallback);
-}
-
 void TemplateActions::Save()
 {
     if (session_.Busy())
         return;
     MessageService& dialogs = MessageService::Instance();
-    const QString filter = Text(phrase::TemplateFileType, "Templates") + " (*.mpf)";
+    const QString filter = PhraseText(phrase::TemplateFileType, "Templates") + " (*.mpf)";
     QString name = dialogs.SaveFileName(QString(), QString::fromStdString(ProgramFolder()), filter);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += ".mpf";
     if (QFileInfo::exists(name)) {
-        const QString question = Text(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
-                                 Text(phrase::OverwriteAfterName, " already exists. Overwrite?");
+        const QString question = PhraseText(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
+                                 PhraseText(phrase::OverwriteAfterName, " already exists. Overwrite?");
         if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
             return;
     }
@@ -49,7 +44,8 @@ void TemplateActions::Save()
         WideMessagedlg(QString::fromStdString(saved->error), MessageKind::Error, kButtonOk);
         return;
     }
-    WideMessagedlg(Text(phrase::TemplateSaved, "Template saved:") + " " + name, MessageKind::Information, kButtonOk);
+    WideMessagedlg(PhraseText(phrase::TemplateSaved, "Template saved:") + " " + name, MessageKind::Information,
+                   kButtonOk);
 }
 
 void TemplateActions::Load()
@@ -73,7 +69,7 @@ void TemplateActions::Load()
     for (const WideString& message : TemplateLoadMessages(*loaded, phrases))
         WideMessagedlg(message, MessageKind::Error, kButtonOk);
     if (loaded->ok())
-        WideMessagedlg(Text(phrase::TemplateLoaded, "Template loaded"), MessageKind::Information, kButtonOk);
+        WideMessagedlg(PhraseText(phrase::TemplateLoaded, "Template loaded"), MessageKind::Information, kButtonOk);
 }
 
 } // namespace qrl::gui

@@ -32,8 +32,6 @@ public:
     std::function<void()> LoadFailed;
 
 private:
-    QString Text(int phrase, const char* fallback) const;
-
     SessionController& session_;
     const TLangObject& lang_;
     QString folder_; // the open dialog's last folder

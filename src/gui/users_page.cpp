@@ -178,12 +178,9 @@ QWidget* UsersPage::BuildSecurityGroup()
     accessPinLabel_ = MakeCaption(group, "AccessPinLabel", "Access PIN:");
     accessPinLabel_->setBuddy(accessPin_);
     accessPinLabel_->setToolTip("The PIN every user puts in front of an SMS command: 4 to 8 digits");
-    // No length limit in the field itself: a pasted "12-34" keeps its four digits; the model cuts to 8.
     Bind().Text(
         accessPin_, SettingsGroup::Users, [&users] { return FromAnsi(users.AccessPIN); },
-        [&users](const QString& text) { SetAccessPINText(users, ToAnsi(text)); });
-    accessPin_->installEventFilter(new DigitKeyFilter(accessPin_));
-    accessPin_->setFixedWidth(accessPin_->fontMetrics().horizontalAdvance(QString(kAccessPINMaxDigits, '0')) + 16);
+        [&users](const QString& text) { SetAccessPINText(users, ToAnsi(text)); }, {kAccessPINMaxDigits, kDigits});
 
     auto* pinRow = new QHBoxLayout;
     pinRow->addWidget(accessPinLabel_);

@@ -1,5 +1,6 @@
 #include "gui/users_views.h"
 
+#include "gui/page_bindings.h"
 #include "gui/users_tree_model.h"
 
 #include <algorithm>
@@ -32,19 +33,6 @@ QStyle* StyleOf(const QWidget* widget)
 
 // ---- Digits only ----
 
-bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        // Editing keys and shortcuts (Ctrl+V pastes) pass; printable non-digits are dropped.
-        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!shortcut && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 // ---- Number list ----
 
 QLineEdit* PhoneNumberDelegate::OpenEditor() const
@@ -66,7 +54,7 @@ QWidget* PhoneNumberDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     editor->setObjectName("PhoneNumberEditor");
     editor->setFrame(false);
     // No length limit here: a pasted "+370 (600) 12-345" is cut to 15 digits after its other characters went.
-    editor->installEventFilter(new DigitKeyFilter(editor));
+    FilterTypedKeys(editor, kDigits);
     editor_ = editor;
     return editor;
 }

@@ -16,17 +16,6 @@ namespace qrl::gui {
 
 class NotificationTreeModel;
 
-// Keeps a text field to decimal digits as the user types: other printable keys are dropped. Pasted text is not
-// filtered here; the model cleans it.
-class DigitKeyFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 // The "Phone Number" cells: the fixed "+" before the digits, and an editor placed after it that takes
 // digits from the keyboard.
 class PhoneNumberDelegate : public QStyledItemDelegate

@@ -9,8 +9,7 @@
 
 namespace qrl {
 
-LiveLogSession::LiveLogSession(TQRL2& link, ModuleConfig& config, LiveLogOptions options)
-    : link_(link), config_(config)
+LiveLogSession::LiveLogSession(TQRL2& link, ModuleConfig& config, LiveLogOptions options) : link_(link), config_(config)
 {
     decoder_.LogFull = options.logFull;
     decoder_.Phrase = config_.Phrases();

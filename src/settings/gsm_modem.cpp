@@ -359,11 +359,8 @@ std::optional<SimTypeLayout> SimTypeEffects(const GsmModemGroup& group)
 
 SimTypeLayout SimLayoutNow(const GsmModemGroup& group)
 {
-    if (EsimInEffect(group))
-        return SimTypeLayout{false, false, false, false, false};
-    SimTypeLayout shown;
-    shown.remoteServerStep = !group.model.qrl1Family;
-    return shown;
+    // Without a choice, or "ESIM" outside the QRL1 family, everything is shown as with "Regular SIM".
+    return SimTypeEffects(group).value_or(SimTypeLayout{true, true, true, true, !group.model.qrl1Family});
 }
 
 bool EsimInEffect(const GsmModemGroup& group)

@@ -86,9 +86,8 @@ const std::vector<ModuleConfig::Route>& ModuleConfig::Routes()
          [](C& c, P p) {
              if (!ProcessItemName(c.names_, p))
                  return;
-             // The last name of a read: the zone voice rows show the zones' new names with their texts.
+             // The last name of a read: the zone voice slots take their texts again.
              RefreshZoneVoiceTexts(c.zoneVoice_);
-             c.Notify(G::ZoneVoice);
          }},
         {0x91, &TQRL2::OnPGMPhoneNumber, G::Outputs, [](C& c, P p) { ProcessPGMPhoneNumber(c.outputs_, p); }},
         {0x92, &TQRL2::OnOutputSetting, G::Outputs, [](C& c, P p) { ProcessOutputSetting(c.outputs_, p); }},
@@ -106,7 +105,8 @@ const std::vector<ModuleConfig::Route>& ModuleConfig::Routes()
         {0x9E, &TQRL2::OnPSTNKissOff, G::Reporting, [](C& c, P p) { ProcessPSTNKissOff(c.reporting_, p); }},
         {0x9F, &TQRL2::OnAlarmSettings, G::Cloud, [](C& c, P p) { ProcessAlarmSettings(c.cloud_, p); }},
         {0xA0, &TQRL2::OnVoiceLanguageName, G::ZoneVoice, [](C& c, P p) { ProcessVoiceLanguageName(c.zoneVoice_, p); }},
-        {0xA2, &TQRL2::OnMagellanPCPassword, G::PanelLink, [](C& c, P p) { ProcessMagellanPCPassword(c.panelLink_, p); }},
+        {0xA2, &TQRL2::OnMagellanPCPassword, G::PanelLink,
+         [](C& c, P p) { ProcessMagellanPCPassword(c.panelLink_, p); }},
         {0xA5, &TQRL2::OnDSCUsedUsers, G::Names, [](C& c, P p) { ProcessDSCUsedUsers(c.names_, p); }},
         {0xA7, &TQRL2::OnSysBI, G::Cloud, [](C& c, P p) { ProcessSysBI(c.cloud_, p); }},
         {0xA8, &TQRL2::OnDSCUsedModules, G::Names, [](C& c, P p) { ProcessDSCUsedModules(c.names_, p); }},
@@ -129,12 +129,14 @@ const std::vector<ModuleConfig::Route>& ModuleConfig::Routes()
              AfterUsers(c);
          }},
         {0xB1, &TQRL2::OnAutoMode, G::ModuleState, [](C& c, P p) { ProcessAutoMode(c.state_, p); }},
-        {0xB2, &TQRL2::OnSerialConfiguration, G::PanelLink, [](C& c, P p) { ProcessSerialConfiguration(c.panelLink_, p); }},
+        {0xB2, &TQRL2::OnSerialConfiguration, G::PanelLink,
+         [](C& c, P p) { ProcessSerialConfiguration(c.panelLink_, p); }},
         {0xB3, &TQRL2::OnSerialBaudrate, G::PanelLink, [](C& c, P p) { ProcessSerialBaudrate(c.panelLink_, p); }},
         {0xB4, &TQRL2::OnRemoteSettings, G::Remote, [](C& c, P p) { ProcessRemoteSettings(c.remote_, p); }},
-        {0xB5, &TQRL2::OnRemoteConnectionString, G::Remote, [](C& c, P p) { ProcessRemoteConnectionString(c.remote_, p); }},
+        {0xB5, &TQRL2::OnRemoteConnectionString, G::Remote,
+         [](C& c, P p) { ProcessRemoteConnectionString(c.remote_, p); }},
         {0xB6, &TQRL2::OnRemoteEncryptionKey, G::Remote, [](C& c, P p) { ProcessRemoteEncryptionKey(c.remote_, p); }},
-        {0xB8, &TQRL2::OnModuleCr2, G::GsmModem, 
+        {0xB8, &TQRL2::OnModuleCr2, G::GsmModem,
          [](C& c, P p) {
              ProcessModuleCr2(c.gsm_, p);
              c.SimTypeApplied();
@@ -201,8 +203,16 @@ void ModuleConfig::Processed(std::uint8_t code, SettingsGroup group)
 
 void ModuleConfig::Notify(SettingsGroup group)
 {
-    if (GroupChanged)
-        GroupChanged(group);
+    // Groups whose rows show another group's values change with it: the zone voice rows show the zones' names.
+    static constexpr std::pair<SettingsGroup, SettingsGroup> kShownIn[] = {
+        {SettingsGroup::Names, SettingsGroup::ZoneVoice},
+    };
+    if (!GroupChanged)
+        return;
+    GroupChanged(group);
+    for (const auto& [shown, in] : kShownIn)
+        if (shown == group)
+            GroupChanged(in);
 }
 
 void ModuleConfig::NotifyLayout()
@@ -214,11 +224,6 @@ void ModuleConfig::NotifyLayout()
 void ModuleConfig::NotifyChanged(SettingsGroup group)
 {
     Notify(group);
-    // The zone voice rows show the zones' names: a rename or a default redraws them with their texts.
-    if (group == SettingsGroup::Names) {
-        RefreshZoneVoiceTexts(zoneVoice_);
-        Notify(SettingsGroup::ZoneVoice);
-    }
 }
 
 void ModuleConfig::NotifyAllChanged()

@@ -86,7 +86,8 @@ public:
     // What the pages show changed: the model was set up, the module type, the SIM type or the language
     // changed, or a read or template was applied. Pages and steps are shown or hidden again.
     std::function<void()> LayoutChanged;
-    // A page changed a group through its setters. A change of the names also redraws the zone voice rows.
+    // A page changed a group through its setters. Groups that show the group's values are announced too
+    // (the zone voice rows show the zones' names).
     void NotifyChanged(SettingsGroup group);
     // Every group, then the layout: after a read, a template load or a reset.
     void NotifyAllChanged();

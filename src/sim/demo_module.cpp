@@ -2,6 +2,8 @@
 
 #include "sim/compressed_log_data.h"
 #include "sim/operator_scan.h"
+#include "util/codecs.h"
+#include "util/codepage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,23 +23,6 @@ constexpr std::uint8_t kZoneNames = 1; // item name group of the zones
 
 // Offsets inside the payloads.
 constexpr std::size_t kUserNumberAt = 1; // after the user index
-constexpr std::size_t kItemNameAt = 2;   // after the group and the index
-
-tduomenys Ascii(std::string_view text)
-{
-    return tduomenys(text.begin(), text.end());
-}
-
-// UTF-16 big-endian, as the module keeps names.
-tduomenys Utf16(std::string_view asciiText, std::size_t at = 0)
-{
-    tduomenys bytes(at, 0);
-    for (const char c : asciiText) {
-        bytes.push_back(0);
-        bytes.push_back(static_cast<std::uint8_t>(c));
-    }
-    return bytes;
-}
 
 } // namespace
 
@@ -45,9 +30,9 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
 {
     auto module = std::make_unique<ModuleSimulator>(timers, std::move(options));
     SettingsStore& settings = module->Settings();
-    settings.Set({kApn, 0, 0}, Ascii(kDemoApn));
-    settings.Set({kReceiverAddress, 0, 0}, Ascii(kDemoReceiver));
-    settings.Set({kOwnerName, 0, 0}, Utf16(kDemoOwnerName));
+    settings.Set({kApn, 0, 0}, StrToBytes(kDemoApn));
+    settings.Set({kReceiverAddress, 0, 0}, StrToBytes(kDemoReceiver));
+    settings.Set({kOwnerName, 0, 0}, WideToBytes(AnsiToWide(kDemoOwnerName)));
 
     // The first user keeps the notifications the module starts with; only the number is new.
     tduomenys user = *settings.Get({kUserNumber, 0, 0});
@@ -57,9 +42,9 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
 
     std::uint8_t zone = 0;
     for (const char* name : kDemoZoneNames) {
-        tduomenys payload = Utf16(name, kItemNameAt);
-        payload[0] = kZoneNames;
-        payload[1] = zone;
+        tduomenys payload{kZoneNames, zone};
+        const tduomenys text = WideToBytes(AnsiToWide(name));
+        payload.insert(payload.end(), text.begin(), text.end());
         settings.Set({kItemName, kZoneNames, zone}, payload);
         ++zone;
     }

@@ -188,7 +188,11 @@ protected:
         sim.SetOperators({{1, "Alpha", "24601", 5, 7}, {2, "Beta", "24602", 20, 2}});
         config.Attach(link, clock);
         // Each response names its group before it is counted as processed.
-        config.GroupChanged = [this](SettingsGroup group) { lastGroup = group; };
+        // The route's own group is announced last, but for the zone voice rows that follow the names.
+        config.GroupChanged = [this](SettingsGroup group) {
+            if (!(group == SettingsGroup::ZoneVoice && lastGroup == SettingsGroup::Names))
+                lastGroup = group;
+        };
         config.ResponseProcessed = [this](std::uint8_t code) {
             processed.push_back(code);
             groupOf[code].insert(lastGroup);
