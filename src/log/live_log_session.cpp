@@ -24,6 +24,7 @@ LiveLogSession::LiveLogSession(TQRL2& link, ModuleConfig& config, LiveLogOptions
     LogDecoderEffects& effects = decoder_.Effects;
     effects.ModemIdentity = [this](int part, const WideString& text) { IdentityArrived(part, text); };
     effects.PanelLinkState = [this](int state) {
+        config_.PanelLinkReported(state);
         if (PanelLinkState)
             PanelLinkState(state);
     };

@@ -308,6 +308,16 @@ void ModuleConfig::AnnounceFireAlarm()
     Notify(SettingsGroup::ModuleState);
 }
 
+void ModuleConfig::PanelLinkReported(int state)
+{
+    if (state < static_cast<int>(PanelLinkStatus::Clear) || state > static_cast<int>(PanelLinkStatus::WrongPassword))
+        return;
+    const PanelLinkGroup before = panelLink_;
+    ReportPanelLinkStatus(panelLink_, static_cast<PanelLinkStatus>(state));
+    if (panelLink_ != before)
+        Notify(SettingsGroup::PanelLink);
+}
+
 void ModuleConfig::AutoModeReported(std::uint8_t mode)
 {
     ProcessAutoMode(state_, {mode});

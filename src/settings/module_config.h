@@ -115,6 +115,9 @@ public:
 
     // The live log announced the "Fire Alarm" module type: it is offered from now on.
     void AnnounceFireAlarm();
+    // The live log reported the state of the panel's serial link (a PanelLinkStatus); it reaches the status
+    // line only while a connection attempt runs.
+    void PanelLinkReported(int state);
     // The live log reported the panel mode a module of type "Auto" chose, as 0xB1 does.
     void AutoModeReported(std::uint8_t mode);
 

@@ -73,6 +73,7 @@ SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerSer
     });
     writeProgressTimer_ = timers_.CreateTimer([this] { WriteProgressTick(); });
     busyCheckTimer_ = timers_.CreateTimer([this] { UpdateBusy(); });
+    unlockTimer_ = timers_.CreateTimer([this] { UnlockTick(); });
 }
 
 SessionController::~SessionController()
@@ -149,6 +150,7 @@ void SessionController::Disconnected()
     monitorStartTimer_->Stop();
     clockMonitorTimer_->Stop();
     passwordCheckTimer_->Stop();
+    unlockTimer_->Stop();
     status_ = StatusDisplay{};
     CloseProgress();
     if (Events.Disconnected)
@@ -302,6 +304,57 @@ bool SessionController::SendNow(const CommandList& commands)
         link_.Send(c.report, c.pauseAfterMs);
     link_.Send(cmd::StartMonitor(true));
     return true;
+}
+
+bool SessionController::Unlock(const std::string& password)
+{
+    if (!link_.Connected())
+        return false;
+    link_.Send(cmd::SendUSBLogin(password));
+    unlockTimer_->Start(kUnlockPollMs);
+    return true;
+}
+
+bool SessionController::UnlockPending() const
+{
+    return unlockTimer_->IsActive();
+}
+
+void SessionController::UnlockTick()
+{
+    switch (UnlockPollTick(link_.Connected(), link_.PasswordRejected(), link_.SettingsLocked())) {
+    case UnlockPoll::Stop:
+        break;
+    case UnlockPoll::WrongPassword:
+        if (Events.UnlockRefused)
+            Events.UnlockRefused();
+        break;
+    case UnlockPoll::KeepWaiting:
+        unlockTimer_->Start(kUnlockPollMs);
+        break;
+    case UnlockPoll::Unlocked:
+        if (Events.LockStateKnown)
+            Events.LockStateKnown();
+        link_.Send(cmd::RequestUSBPassword());
+        break;
+    }
+}
+
+PanelConnectStart SessionController::TryPanelConnect()
+{
+    if (Busy() || !link_.Connected())
+        return PanelConnectStart::Refused;
+    PanelLinkGroup& panel = config_.PanelLink();
+    if (!CheckPanelLinkConversions(panel).empty())
+        return PanelConnectStart::BadPassword;
+    PrepareSerialSettingsForWrite(panel, config_.ControlWord().moduleType);
+    CommandList commands;
+    ComposeTryToConnect(panel, config_.ControlWord(), Prefer2G(config_.Gsm()), commands);
+    BeginConnectionAttempt(panel);
+    config_.NotifyChanged(SettingsGroup::PanelLink);
+    for (const PlannedCommand& c : commands)
+        link_.Send(c.report, c.pauseAfterMs);
+    return PanelConnectStart::Sent;
 }
 
 RefreshRefusal SessionController::RefreshOperators(bool modemConfigured, bool registered)

@@ -47,6 +47,14 @@ enum class ProgressTitle : std::uint8_t
     Writing,
 };
 
+// What "Try to connect" did.
+enum class PanelConnectStart : std::uint8_t
+{
+    Sent,
+    Refused,     // another long operation runs, or no module is open
+    BadPassword, // the PC password is not made of digits (CheckPanelLinkConversions says which)
+};
+
 // Timers of the session, milliseconds.
 inline constexpr int kClockMonitorMs = 1;        // the clock and the monitor after connect
 inline constexpr int kMonitorStartMs = 500;      // the monitor when the module is not read at connect
@@ -54,6 +62,7 @@ inline constexpr int kApplyReadMs = 1;           // a completed read is applied 
 inline constexpr int kAfterReadCommandsMs = 100; // the commands that follow a read ("Magellan")
 inline constexpr int kPasswordCheckMs = 500;     // the first look at the settings lock after connect
 inline constexpr int kWriteProgressMs = 50;      // how often the write's progress moves
+inline constexpr int kUnlockPollMs = 500;        // how often "Unlock" looks at the module's lock
 
 // What the window shows of a session; unassigned events are not raised.
 struct SessionEvents
@@ -76,8 +85,11 @@ struct SessionEvents
     std::function<std::optional<std::string>()> AskPassword;
     // The user cancelled the USB password: the program ends.
     std::function<void()> PasswordCancelled;
-    // The first look at the settings lock after connect is due: the pages apply the lock.
+    // The settings lock is known: after the first look after connect and after an accepted "Unlock". The
+    // pages apply the lock.
     std::function<void()> LockStateKnown;
+    // The module refused the password of "Unlock"; its settings stay locked.
+    std::function<void()> UnlockRefused;
     // Running() changed.
     std::function<void()> BusyChanged;
     // A status report of the module was taken into Status().
@@ -135,6 +147,16 @@ public:
     bool SendNow(const CommandList& commands);
     // "Refresh GSM Network list" with the modem's two lamps; a click during a refresh starts it again.
     RefreshRefusal RefreshOperators(bool modemConfigured, bool registered);
+    // "Unlock" of the locked reporting settings: sends the password (0x42) and looks at the module's lock
+    // every 500 ms until it clears (LockStateKnown, and the stored password is asked for so that its field
+    // fills), the module refuses the password (UnlockRefused) or goes away. A new click starts again.
+    // False (nothing sent) while no module is open.
+    bool Unlock(const std::string& password);
+    bool UnlockPending() const;
+    // "Try to connect" of the panel's serial link: the control word, the serial settings, the PC password,
+    // then the monitor, with the panel-link status line cleared and the attempt flag set so that the
+    // panel's answers in the live log reach the line. Sent, or why not.
+    PanelConnectStart TryPanelConnect();
 
 private:
     void Connected();
@@ -147,6 +169,7 @@ private:
     void WriteProgressTick();
     void ResetFinished();
     void UpdateBusy();
+    void UnlockTick();
     void Progress(ProgressTitle title, std::size_t done, std::size_t total);
     void CloseProgress();
 
@@ -176,6 +199,7 @@ private:
     std::unique_ptr<Timer> passwordCheckTimer_; // the first look at the lock
     std::unique_ptr<Timer> writeProgressTimer_;
     std::unique_ptr<Timer> busyCheckTimer_;
+    std::unique_ptr<Timer> unlockTimer_; // the poll after "Unlock"
 };
 
 } // namespace qrl
