@@ -350,7 +350,14 @@ void ModuleSimulator::LiveLogTick()
     if (!open_ || !monitoring_)
         return;
     if (!PasswordRequired()) {
-        const LiveRecord record = liveLog_.Next();
+        LiveRecord record;
+        if (queuedLive_.empty()) {
+            record = liveLog_.Next();
+        } else {
+            record.bytes = std::move(queuedLive_.front());
+            queuedLive_.pop_front();
+            record.bytes.resize(kLiveRecordSize, 0);
+        }
         if (record.sentOnChannel)
             modem_.CountSent(*record.sentOnChannel);
         const bool encrypt =

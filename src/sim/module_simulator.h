@@ -104,6 +104,9 @@ public:
         scan_.SetOperators(std::move(operators));
         scan_.Start(timers_.NowMs(), 0);
     }
+    // Records (61 bytes, type first) the monitor sends before the next records of its story, in order, as
+    // a module reports what just happened (a panel answering on its serial link, a feature it announces).
+    void QueueLiveRecord(tduomenys record) { queuedLive_.push_back(std::move(record)); }
     // The clock the PC set last (0x43), if any.
     const std::optional<ClockBytes>& Clock() const { return clock_; }
 
@@ -184,6 +187,7 @@ private:
     CompressedLogStore compressedLog_;
     OperatorScan scan_;
     std::optional<ClockBytes> clock_;
+    std::deque<tduomenys> queuedLive_;
 
     bool open_ = false;
     unsigned session_ = 0;
