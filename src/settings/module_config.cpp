@@ -308,6 +308,12 @@ void ModuleConfig::AnnounceFireAlarm()
     Notify(SettingsGroup::ModuleState);
 }
 
+bool ModuleConfig::EsimNoticeNow() const
+{
+    return !state_.moduleLabel.empty() &&
+           EsimNoticeShown(state_.flags.QRL1, gsm_.simType == SimType::Esim, state_.serial);
+}
+
 void ModuleConfig::PanelLinkReported(int state)
 {
     if (state < static_cast<int>(PanelLinkStatus::Clear) || state > static_cast<int>(PanelLinkStatus::WrongPassword))

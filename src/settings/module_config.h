@@ -154,6 +154,9 @@ public:
     InputsContext InputsContextNow() const;
     // Names and additional phrases as the input cells and previews show them.
     InputNames InputNamesNow() const;
+    // The red line "CMS reporting is disabled when using ESIM" of the reporting page: a connected QRL1-family
+    // module with ESIM whose serial number is outside the range of the modules that report from an ESIM.
+    bool EsimNoticeNow() const;
     // The notification words of the five users (the "Send SMS" warning of the inputs).
     std::array<std::uint16_t, kUserCount> NotificationWords() const;
 

@@ -163,6 +163,8 @@ void ModuleConnected(ModuleState& state, std::string_view product, std::string_v
 {
     state.modelName = ModelName(product);
     state.moduleLabel = ModuleLabel(product, serial);
+    state.serial = AnsiString(serial);
+    state.unlockRefused = false;
     state.pendingInteraction |= kFirstPasswordCheckDue;
 }
 
@@ -170,6 +172,8 @@ void ModuleDisconnected(ModuleState& state, ReportingGroup& reporting)
 {
     state.modelName.clear();
     state.moduleLabel.clear();
+    state.serial.clear();
+    state.unlockRefused = false;
     state.loadedFromTemplate = false;
     state.autoPanelMode.reset();
     reporting.recallPatrolShown = false;

@@ -140,7 +140,9 @@ struct ModuleState
 {
     TFlags flags;
     AnsiString modelName;
-    AnsiString moduleLabel; // empty while no module is connected (the GUI shows phrase::NoModule)
+    AnsiString moduleLabel;     // empty while no module is connected (the GUI shows phrase::NoModule)
+    AnsiString serial;          // of the connected module
+    bool unlockRefused = false; // the module refused the password of "Unlock" (until the next try)
     bool loadedFromTemplate = false;
     int pendingInteraction = 0;
     bool fireAlarmChoice = false; // the "Fire Alarm" type is offered

@@ -465,6 +465,119 @@ void SetRecallPatrol(ReportingGroup& group, const RecallPatrolRecord& record)
     group.recallPatrol.zone = Clamp(record.zone, 0, 999);
 }
 
+void SetChannelUsage(ReportingGroup& group, std::size_t channel, ChannelUsage usage)
+{
+    if (channel >= kReportingChannelCount || (usage == ChannelUsage::Reserve && channel == 0))
+        return;
+    group.channels[channel].usage = usage;
+}
+
+void SetChannelAddress(ReportingGroup& group, std::size_t channel, std::string_view text)
+{
+    if (channel < kReportingChannelCount)
+        group.channels[channel].address = CleanAddress(text).substr(0, kAddressMaxLength);
+}
+
+void SetChannelPort(ReportingGroup& group, std::size_t channel, std::string_view text)
+{
+    if (channel < kReportingChannelCount)
+        group.channels[channel].port = CleanDigits(text).substr(0, kPortMaxLength);
+}
+
+void SetChannelProtocol(ReportingGroup& group, std::size_t channel, int position)
+{
+    if (channel < kReportingChannelCount && position >= 0 && position < static_cast<int>(group.protocolNames.size()))
+        group.channels[channel].protocol = position;
+}
+
+void SetChannelAccount(ReportingGroup& group, std::size_t channel, std::string_view text)
+{
+    if (channel >= kReportingChannelCount)
+        return;
+    AnsiString account = CleanAccountOrKey(text).substr(0, kAccountLength);
+    std::transform(account.begin(), account.end(), account.begin(), ToUpperAscii);
+    group.channels[channel].account = std::move(account);
+}
+
+void SetChannelKey(ReportingGroup& group, std::size_t channel, std::string_view text)
+{
+    if (channel >= kReportingChannelCount)
+        return;
+    AnsiString key = KeepOnly(text, [](char c) { return HexDigitValue(c) >= 0; }).substr(0, kKeyHexDigits);
+    std::transform(key.begin(), key.end(), key.begin(), ToUpperAscii);
+    group.channels[channel].key = std::move(key);
+}
+
+void SetUseEncryptionKey(ReportingGroup& group, std::size_t channel, bool on)
+{
+    if (channel < kReportingChannelCount)
+        group.channels[channel].useEncryptionKey = on;
+}
+
+void SetPutSameToPstn(ReportingGroup& group, std::size_t channel, bool on)
+{
+    if (channel < kReportingChannelCount)
+        group.channels[channel].putSameToPstn = on;
+}
+
+void SetAccountFromLastPstnEvent(ReportingGroup& group, bool on)
+{
+    group.accountFromLastPstnEvent = on;
+}
+
+void SetHeartbeatCheck(ReportingGroup& group, bool on)
+{
+    group.controlWord.heartbeatCheckEnabled = on;
+}
+
+void SetHeartbeatEventId(ReportingGroup& group, std::string_view text)
+{
+    group.heartbeatEventId = CleanDigits(text).substr(0, kHeartbeatDigits);
+}
+
+void SetUsbPassword(ReportingGroup& group, std::string_view text)
+{
+    group.usbPassword = AnsiString(text.substr(0, kUsbPasswordMaxLength));
+}
+
+void SetGprsSettingsPassword(ReportingGroup& group, bool on)
+{
+    if (GprsSettingsPasswordEditable(group.controlWord))
+        group.controlWord.gprsSettingsPassword = on;
+}
+
+ReportingView ViewOfReporting(const ReportingGroup& group, std::span<const UserEntry> users, bool settingsLocked)
+{
+    const ReportingLockView lock = LockView(settingsLocked);
+    ReportingView view;
+    for (std::size_t i = 0; i < kReportingChannelCount; ++i) {
+        const ReportingChannel& channel = group.channels[i];
+        ChannelView& v = view.channels[i];
+        v.settingsShown = lock.channelSettingsShown;
+        v.fieldsEnabled = ChannelInUse(channel);
+        v.addressMissing = AddressNeedsValue(channel);
+        v.portMissing = PortNeedsValue(channel);
+        // The lock hides channel 1's key row and its SMS backup button; channel 2's key row stays.
+        const bool rowsShown = i == 1 || lock.channelSettingsShown;
+        v.keyRowShown = rowsShown && KeyRowShown(channel);
+        v.keyFieldShown = rowsShown && KeyFieldShown(channel);
+        v.putSameToPstnShown = group.telephoneLine;
+        v.manageSmsBackupShown = i == 0 && rowsShown && ChannelInUse(channel);
+    }
+    view.smsBackup = BuildSmsBackupSummary(users, group.channels[0].usage);
+    view.heartbeatShown = lock.heartbeatShown;
+    view.heartbeatPeriodEnabled = group.controlWord.heartbeatCheckEnabled;
+    view.heartbeatEventIdEnabled = group.heartbeatEventEnabled;
+    view.accountFromLastPstnShown = group.telephoneLine;
+    view.recallPatrolShown = group.recallPatrolShown;
+    view.recallPatrolFieldsShown = group.recallPatrolShown && group.recallPatrol.enabled;
+    view.usbPasswordOnConnectShown = lock.usbPasswordShown;
+    view.usbPasswordFieldEnabled = UsbPasswordFieldEditable(group.controlWord);
+    view.gprsSettingsPasswordEnabled = GprsSettingsPasswordEditable(group.controlWord);
+    view.unlockPanelShown = lock.unlockPanelShown;
+    return view;
+}
+
 void SetReportingDefaults(ReportingGroup& group, bool settingsLocked)
 {
     const ReportingGroup fresh;

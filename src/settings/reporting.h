@@ -192,6 +192,25 @@ void SetHeartbeatPeriod(ReportingGroup& group, int seconds);                   /
 void SetKissOff(ReportingGroup& group, int milliseconds);                      // kept within 800..1500, whole tenths
 void SetRecallPatrol(ReportingGroup& group, const RecallPatrolRecord& record); // kept within the limits
 
+// Setters of the page's fields: each keeps what its field accepts, however the text arrived (typed or
+// pasted). channel is 0 or 1.
+void SetChannelUsage(ReportingGroup& group, std::size_t channel, ChannelUsage usage);      // "Reserve": channel 2 only
+void SetChannelAddress(ReportingGroup& group, std::size_t channel, std::string_view text); // letters, digits, "."
+void SetChannelPort(ReportingGroup& group, std::size_t channel, std::string_view text);    // 5 digits
+void SetChannelProtocol(ReportingGroup& group, std::size_t channel, int position);         // in the list
+// Four letters or digits, upper case: the typed keys are digits and B-F, a pasted account keeps its
+// letters and digits.
+void SetChannelAccount(ReportingGroup& group, std::size_t channel, std::string_view text);
+// 32 hexadecimal digits, upper case: anything else is dropped, so the write can always convert the key.
+void SetChannelKey(ReportingGroup& group, std::size_t channel, std::string_view text);
+void SetUseEncryptionKey(ReportingGroup& group, std::size_t channel, bool on);
+void SetPutSameToPstn(ReportingGroup& group, std::size_t channel, bool on);
+void SetAccountFromLastPstnEvent(ReportingGroup& group, bool on);
+void SetHeartbeatCheck(ReportingGroup& group, bool on);
+void SetHeartbeatEventId(ReportingGroup& group, std::string_view text); // 3 digits
+void SetUsbPassword(ReportingGroup& group, std::string_view text);      // 16 characters
+void SetGprsSettingsPassword(ReportingGroup& group, bool on);           // refused while the USB connect box is ticked
+
 // "Set default". While the module reports its settings locked, the settings the lock hides (both channels'
 // connection, channel 1's key, heartbeat, USB password) are left alone.
 void SetReportingDefaults(ReportingGroup& group, bool settingsLocked);
@@ -202,6 +221,8 @@ struct SmsBackupSummary
     AnsiString numbers;   // joined by ", "
     bool shown = false;   // at least one such user
     bool warning = false; // the red "!": channel 1 is not used, so nothing is backed up
+
+    bool operator==(const SmsBackupSummary&) const = default;
 };
 SmsBackupSummary BuildSmsBackupSummary(std::span<const UserEntry> users, ChannelUsage channel1);
 
@@ -209,6 +230,42 @@ SmsBackupSummary BuildSmsBackupSummary(std::span<const UserEntry> users, Channel
 // number lies outside the range of the modules that report from an ESIM.
 inline constexpr const char* kEsimNotice = "CMS reporting is disabled when using ESIM";
 bool EsimNoticeShown(bool qrl1Family, bool esimSelected, std::string_view serialNumber);
+
+// What the reporting page shows of one channel.
+struct ChannelView
+{
+    bool settingsShown = true;   // usage, address, port and protocol (the lock hides them)
+    bool fieldsEnabled = false;  // the channel is used: its fields are enabled, else greyed
+    bool addressMissing = false; // painted light red
+    bool portMissing = false;
+    bool keyRowShown = false;   // "Use Encryption Key" (and the key when ticked)
+    bool keyFieldShown = false; // "Key:" and its field
+    bool putSameToPstnShown = false;
+    bool manageSmsBackupShown = false; // channel 1: "Manage SMS Backup numbers"
+
+    bool operator==(const ChannelView&) const = default;
+};
+
+// What the reporting page shows: the rules of the channels, the telephone line, the lock, the heartbeat and
+// the password boxes, in one place.
+struct ReportingView
+{
+    std::array<ChannelView, kReportingChannelCount> channels;
+    SmsBackupSummary smsBackup;
+    bool heartbeatShown = true; // the heartbeat boxes, period and event code (the lock hides them)
+    bool heartbeatPeriodEnabled = false;
+    bool heartbeatEventIdEnabled = false;
+    bool accountFromLastPstnShown = false; // models with a telephone line
+    bool recallPatrolShown = false;
+    bool recallPatrolFieldsShown = false;  // event code, group, zone and the preview
+    bool usbPasswordOnConnectShown = true; // the lock hides "Use password on USB connect" and the field
+    bool usbPasswordFieldEnabled = false;
+    bool gprsSettingsPasswordEnabled = true;
+    bool unlockPanelShown = false;
+
+    bool operator==(const ReportingView&) const = default;
+};
+ReportingView ViewOfReporting(const ReportingGroup& group, std::span<const UserEntry> users, bool settingsLocked);
 
 // What the page hides while the module reports its settings locked (an unlocked module shows all of it
 // and hides the unlock panel).

@@ -311,6 +311,7 @@ bool SessionController::Unlock(const std::string& password)
     if (!link_.Connected())
         return false;
     link_.Send(cmd::SendUSBLogin(password));
+    SetUnlockRefused(false);
     unlockTimer_->Start(kUnlockPollMs);
     return true;
 }
@@ -326,8 +327,7 @@ void SessionController::UnlockTick()
     case UnlockPoll::Stop:
         break;
     case UnlockPoll::WrongPassword:
-        if (Events.UnlockRefused)
-            Events.UnlockRefused();
+        SetUnlockRefused(true);
         break;
     case UnlockPoll::KeepWaiting:
         unlockTimer_->Start(kUnlockPollMs);
@@ -338,6 +338,14 @@ void SessionController::UnlockTick()
         link_.Send(cmd::RequestUSBPassword());
         break;
     }
+}
+
+void SessionController::SetUnlockRefused(bool refused)
+{
+    if (config_.State().unlockRefused == refused)
+        return;
+    config_.State().unlockRefused = refused;
+    config_.NotifyChanged(SettingsGroup::ModuleState);
 }
 
 PanelConnectStart SessionController::TryPanelConnect()

@@ -88,8 +88,6 @@ struct SessionEvents
     // The settings lock is known: after the first look after connect and after an accepted "Unlock". The
     // pages apply the lock.
     std::function<void()> LockStateKnown;
-    // The module refused the password of "Unlock"; its settings stay locked.
-    std::function<void()> UnlockRefused;
     // Running() changed.
     std::function<void()> BusyChanged;
     // A status report of the module was taken into Status().
@@ -149,7 +147,7 @@ public:
     RefreshRefusal RefreshOperators(bool modemConfigured, bool registered);
     // "Unlock" of the locked reporting settings: sends the password (0x42) and looks at the module's lock
     // every 500 ms until it clears (LockStateKnown, and the stored password is asked for so that its field
-    // fills), the module refuses the password (UnlockRefused) or goes away. A new click starts again.
+    // fills), the module refuses the password (ModuleState::unlockRefused) or goes away. A new click starts again.
     // False (nothing sent) while no module is open.
     bool Unlock(const std::string& password);
     bool UnlockPending() const;
@@ -170,6 +168,7 @@ private:
     void ResetFinished();
     void UpdateBusy();
     void UnlockTick();
+    void SetUnlockRefused(bool refused);
     void Progress(ProgressTitle title, std::size_t done, std::size_t total);
     void CloseProgress();
 

@@ -507,6 +507,82 @@ TEST(ReportingRules, FieldFilters)
     }
 }
 
+// Whatever reaches a field, typed or pasted, the group keeps only what the module can take.
+TEST(ReportingRules, SettersKeepWhatTheFieldsAccept)
+{
+    ReportingGroup g;
+    SetProtocolList(g, {u"A", u"B", u"C", u"D"});
+    SetChannelAddress(g, 0, "cms-1.example.com:5001 " + std::string(50, 'x'));
+    EXPECT_EQ(g.channels[0].address, ("cms1.example.com5001" + std::string(50, 'x')).substr(0, 44));
+    SetChannelPort(g, 1, " 50:01-99");
+    EXPECT_EQ(g.channels[1].port, "50019");
+    SetChannelAccount(g, 0, "1b-c9z");
+    EXPECT_EQ(g.channels[0].account, "1BC9");
+    SetChannelKey(g, 1, "00112233-44556677 8899aabbccddeeff GG 1122");
+    EXPECT_EQ(g.channels[1].key, "00112233445566778899AABBCCDDEEFF") << "no letter the write cannot convert";
+    EXPECT_TRUE(CheckReportingConversions(g).empty());
+    SetHeartbeatEventId(g, "6a02");
+    EXPECT_EQ(g.heartbeatEventId, "602");
+    SetUsbPassword(g, "0123456789abcdefXYZ");
+    EXPECT_EQ(g.usbPassword, "0123456789abcdef");
+
+    SetChannelUsage(g, 0, ChannelUsage::Reserve);
+    EXPECT_EQ(g.channels[0].usage, ChannelUsage::NotUsed) << "only channel 2 can be a reserve";
+    SetChannelUsage(g, 1, ChannelUsage::Reserve);
+    EXPECT_EQ(g.channels[1].usage, ChannelUsage::Reserve);
+    SetChannelProtocol(g, 0, 4);
+    EXPECT_EQ(g.channels[0].protocol, -1) << "not in the list";
+    SetChannelProtocol(g, 0, 3);
+    EXPECT_EQ(g.channels[0].protocol, 3);
+
+    SetUsbPasswordOnConnect(g.controlWord, false);
+    SetGprsSettingsPassword(g, true);
+    EXPECT_TRUE(g.controlWord.gprsSettingsPassword);
+    SetUsbPasswordOnConnect(g.controlWord, true);
+    EXPECT_FALSE(g.controlWord.gprsSettingsPassword);
+    SetGprsSettingsPassword(g, true);
+    EXPECT_FALSE(g.controlWord.gprsSettingsPassword) << "refused while the USB connect box is ticked";
+}
+
+TEST(ReportingRules, ViewOfThePage)
+{
+    ReportingGroup g;
+    SetProtocolList(g, {u"A", u"B", u"C", u"D"});
+    const std::array<UserEntry, 2> users{UserEntry{"37061111111", notify::SmsBackup, 0, {}}, UserEntry{}};
+
+    ReportingView v = ViewOfReporting(g, users, false);
+    EXPECT_FALSE(v.channels[0].fieldsEnabled || v.channels[0].addressMissing || v.channels[0].manageSmsBackupShown);
+    EXPECT_TRUE(v.smsBackup.warning) << "a user waits for SMS backup but channel 1 is not used";
+    EXPECT_TRUE(v.channels[0].putSameToPstnShown && v.accountFromLastPstnShown);
+    EXPECT_FALSE(v.recallPatrolShown || v.unlockPanelShown);
+
+    g.channels[0].usage = ChannelUsage::Used;
+    g.channels[0].protocol = 2;
+    g.channels[0].useEncryptionKey = true;
+    g.channels[1].usage = ChannelUsage::Reserve;
+    g.channels[1].protocol = 1; // a receiver without a key
+    g.channels[1].address = "cms.example.net";
+    g.telephoneLine = false;
+    g.recallPatrolShown = true;
+    g.recallPatrol.enabled = true;
+    v = ViewOfReporting(g, users, false);
+    EXPECT_EQ(v.channels[0], (ChannelView{true, true, true, true, true, true, false, true}));
+    EXPECT_EQ(v.channels[1], (ChannelView{true, true, false, true, false, false, false, false}));
+    EXPECT_FALSE(v.smsBackup.warning);
+    EXPECT_FALSE(v.accountFromLastPstnShown);
+    EXPECT_TRUE(v.recallPatrolShown && v.recallPatrolFieldsShown);
+
+    // Locked: the connection settings, channel 1's key row and its SMS backup button go; channel 2's key row,
+    // the accounts and the GPRS password box stay.
+    g.channels[1].protocol = 0;
+    g.channels[1].useEncryptionKey = true;
+    v = ViewOfReporting(g, users, true);
+    EXPECT_FALSE(v.channels[0].settingsShown || v.channels[0].keyRowShown || v.channels[0].manageSmsBackupShown);
+    EXPECT_TRUE(v.channels[1].keyRowShown && v.channels[1].keyFieldShown);
+    EXPECT_FALSE(v.heartbeatShown || v.usbPasswordOnConnectShown);
+    EXPECT_TRUE(v.unlockPanelShown && v.gprsSettingsPasswordEnabled);
+}
+
 TEST(ReportingRules, ANewProtocolListStartsWithNothingChosen)
 {
     ReportingGroup group;

@@ -255,6 +255,78 @@ TEST(SessionController, ResetsWithAndWithoutAModule)
     EXPECT_EQ(rig.session.ReadsCompleted(), 2) << "a factory default is read back";
 }
 
+tduomenys BigEndian32(std::uint32_t word)
+{
+    return {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+            static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+}
+
+// A module whose reporting settings are guarded by a password: a wrong password keeps them locked and says
+// so; the right one lifts the lock, and the stored password is read so that its field fills.
+TEST(SessionController, UnlockPollsTheModulesLock)
+{
+    SessionRig rig;
+    rig.module.Settings().Set({0x87, 0, 0}, tduomenys{'s', 'e', 'c', 'r', 'e', 't'});
+    rig.module.Settings().Set({0x8A, 0, 0}, BigEndian32(1u << 25)); // the password guards the GPRS settings
+    int lockKnown = 0;
+    rig.session.Events.LockStateKnown = [&] { ++lockKnown; };
+    EXPECT_FALSE(rig.session.Unlock("secret")) << "no module";
+    rig.Plug();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    rig.clock.Advance(1000);
+    ASSERT_TRUE(rig.link.SettingsLocked());
+    EXPECT_EQ(rig.config.Reporting().usbPassword, "") << "a locked module keeps its password";
+    const int afterConnect = lockKnown;
+
+    ASSERT_TRUE(rig.session.Unlock("wrong"));
+    rig.clock.Advance(2000);
+    EXPECT_TRUE(rig.config.State().unlockRefused);
+    EXPECT_FALSE(rig.session.UnlockPending());
+    EXPECT_EQ(lockKnown, afterConnect);
+
+    ASSERT_TRUE(rig.session.Unlock("secret"));
+    EXPECT_FALSE(rig.config.State().unlockRefused) << "a new try forgets the refusal";
+    rig.clock.Advance(2000);
+    EXPECT_FALSE(rig.link.SettingsLocked());
+    EXPECT_EQ(lockKnown, afterConnect + 1);
+    EXPECT_EQ(rig.config.Reporting().usbPassword, "secret");
+}
+
+// "Try to connect" sends the panel's serial settings as the module type allows, and from then on the
+// panel's answers reach the status line.
+TEST(SessionController, TryPanelConnectStartsAnAttempt)
+{
+    SessionRig rig;
+    EXPECT_EQ(rig.session.TryPanelConnect(), PanelConnectStart::Refused) << "no module";
+    rig.Plug();
+    ASSERT_TRUE(rig.RunUntilIdle());
+    rig.clock.Advance(200);
+    rig.config.PanelLinkReported(static_cast<int>(PanelLinkStatus::Connecting));
+    EXPECT_EQ(rig.config.PanelLink().status, PanelLinkStatus::Clear) << "no attempt runs";
+
+    rig.config.PanelLink().pcPassword = "12G4";
+    EXPECT_EQ(rig.session.TryPanelConnect(), PanelConnectStart::BadPassword);
+    rig.config.PanelLink().pcPassword = "1204";
+    rig.config.PanelLink().panelSeries = PanelSeries::EVO;
+    const std::size_t before = rig.module.Received().size();
+    ASSERT_EQ(rig.session.TryPanelConnect(), PanelConnectStart::Sent);
+    rig.clock.Advance(500);
+    std::vector<std::uint8_t> codes;
+    for (std::size_t i = before; i < rig.module.Received().size(); ++i)
+        codes.push_back(rig.module.Received()[i].report[1]);
+    EXPECT_EQ(codes, (std::vector<std::uint8_t>{0x0A, 0x32, 0x33, 0x22, 0x41}));
+    EXPECT_EQ(rig.config.PanelLink().panelSeries, PanelSeries::Auto) << "the module type is not Magellan";
+    const tduomenys password = rig.module.Settings().Get({0xA2, 0, 0}).value_or(tduomenys{});
+    ASSERT_GE(password.size(), 2u);
+    EXPECT_EQ(tduomenys(password.begin(), password.begin() + 2), (tduomenys{0x12, 0xA4}));
+
+    rig.config.PanelLinkReported(static_cast<int>(PanelLinkStatus::Connected));
+    EXPECT_EQ(rig.config.PanelLink().status, PanelLinkStatus::Connected);
+    EXPECT_FALSE(rig.config.PanelLink().connectionAttempt);
+    rig.config.PanelLinkReported(static_cast<int>(PanelLinkStatus::NoAnswer));
+    EXPECT_EQ(rig.config.PanelLink().status, PanelLinkStatus::Connected) << "the attempt has ended";
+}
+
 TEST(SessionController, DisconnectEndsTheReadQuietly)
 {
     SessionRig rig;
