@@ -99,13 +99,14 @@ int main(int argc, char** argv)
             a = "--demo=";
     parser.process(arguments);
 
-    // One instance at a time: two programs would share one module's session.
+    // One instance at a time: two programs would share one module's session. Each demo has a module of its
+    // own, so demos (and the pictures taken of them) run beside any other instance.
     QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (lockFolder.isEmpty() || !QDir(lockFolder).exists())
         lockFolder = QDir::tempPath();
     QLockFile lock(lockFolder + "/qrl-loader.lock");
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    if (!parser.isSet(demo) && !lock.tryLock(0)) {
         gui::WideMessagedlg(QString("QRL0 / QRL1 Loader is already running."), gui::MessageKind::Information,
                             gui::kButtonOk);
         return 1;

@@ -3,6 +3,7 @@
 #include "gui/advanced_page.h"
 #include "gui/gsm_modem_page.h"
 #include "gui/phrases_page.h"
+#include "gui/reporting_page.h"
 #include "gui/users_page.h"
 #include "gui/wizard_steps.h"
 #include "settings/catalogues.h"
@@ -19,6 +20,7 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     gsm->SetApnList(LoadApnList(data / "APN.txt"));
     sheet.AddPage(gsm);
     sheet.AddPage(new UsersPage(context));
+    sheet.AddPage(new ReportingPage(context));
     sheet.AddPage(new PhrasesPage(context));
     sheet.AddPage(new AdvancedPage(context));
 }

@@ -1,6 +1,8 @@
 #include "gui/widget_helpers.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace qrl::gui {
@@ -19,6 +21,17 @@ void SetLamp(QLabel* lamp, bool on, const char* colour)
     lamp->setStyleSheet(
         QString("border-radius: 6px; border: 1px solid #555; background: %1;").arg(on ? colour : "#5A5A5A"));
     lamp->setProperty("on", on);
+}
+
+void PaintMissing(QWidget* field, bool missing)
+{
+    static const QColor kMissing(0xFF, 0xEA, 0xEA);
+    QPalette palette = field->palette();
+    const QColor base = missing ? kMissing : QPalette().color(QPalette::Active, QPalette::Base);
+    palette.setColor(QPalette::Active, QPalette::Base, base);
+    palette.setColor(QPalette::Inactive, QPalette::Base, base);
+    field->setPalette(palette);
+    field->setProperty("missing", missing);
 }
 
 QLabel* MakeCaption(QWidget* parent, const char* objectName, const QString& text)

@@ -13,6 +13,10 @@ namespace qrl::gui {
 QLabel* MakeLamp(QWidget* parent, const char* objectName);
 void SetLamp(QLabel* lamp, bool on, const char* colour = "#2EB82E");
 
+// A field that must be filled but is empty is painted light red; its "missing" property says so. A field
+// that is disabled takes the palette's grey.
+void PaintMissing(QWidget* field, bool missing);
+
 // A named label and a named push button with their design texts (the language file replaces them).
 QLabel* MakeCaption(QWidget* parent, const char* objectName, const QString& text);
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& text);

@@ -16,6 +16,8 @@ namespace {
 // Setting items, addressed as the module's read requests address them.
 constexpr std::uint8_t kReceiverAddress = 0x80;
 constexpr std::uint8_t kApn = 0x81;
+constexpr std::uint8_t kTcpControlWord = 0x84;
+constexpr std::uint8_t kAccount = 0x88;
 constexpr std::uint8_t kOwnerName = 0x89;
 constexpr std::uint8_t kUserNumber = 0x8B;
 constexpr std::uint8_t kItemName = 0x90;
@@ -23,6 +25,7 @@ constexpr std::uint8_t kZoneNames = 1; // item name group of the zones
 
 // Offsets inside the payloads.
 constexpr std::size_t kUserNumberAt = 1; // after the user index
+constexpr std::size_t kAccountAt = 1;    // after the channel
 
 } // namespace
 
@@ -33,6 +36,12 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
     settings.Set({kApn, 0, 0}, StrToBytes(kDemoApn));
     settings.Set({kReceiverAddress, 0, 0}, StrToBytes(kDemoReceiver));
     settings.Set({kOwnerName, 0, 0}, WideToBytes(AnsiToWide(kDemoOwnerName)));
+    // Channel 1 reports to the receiver with the first protocol, under the site's account.
+    settings.Set({kTcpControlWord, 0, 0}, tduomenys{0x00, 0x00, 0x38, 0x11});
+    tduomenys account = *settings.Get({kAccount, 0, 0});
+    const std::string_view accountText = kDemoAccount;
+    std::copy(accountText.begin(), accountText.end(), account.begin() + kAccountAt);
+    settings.Set({kAccount, 0, 0}, account);
 
     // The first user keeps the notifications the module starts with; only the number is new.
     tduomenys user = *settings.Get({kUserNumber, 0, 0});
