@@ -209,9 +209,10 @@ int main(int argc, char** argv)
                  }},
                 {"wizard.png", [&] { window.EnterWizard(); }},
             };
+            // The steps a user sees, and the pages whose steps are always hidden (they still hold settings).
             for (int position = 0; position < gui::kStepCount; ++position) {
                 const QAbstractButton* step = window.Wizard()->Step(position);
-                if (step->isHidden())
+                if (step->isHidden() && position != gui::kStepAdvanced && position != gui::kStepZoneVoice)
                     continue;
                 const QString name = QString(gui::StepDesignName(position)).toLower().replace(' ', '-');
                 sequence.push_back({"step-" + name + ".png", [&window, position] { window.OpenStep(position); }});

@@ -6,6 +6,7 @@
 #include "gui/reporting_page.h"
 #include "gui/users_page.h"
 #include "gui/wizard_steps.h"
+#include "gui/zone_voice_page.h"
 #include "settings/catalogues.h"
 
 #include <filesystem>
@@ -23,6 +24,7 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     sheet.AddPage(new ReportingPage(context));
     sheet.AddPage(new PhrasesPage(context));
     sheet.AddPage(new AdvancedPage(context));
+    sheet.AddPage(new ZoneVoicePage(context));
 }
 
 } // namespace qrl::gui
