@@ -85,6 +85,7 @@ ChannelBox::ChannelBox(std::size_t channel, ModuleConfig& config, PageBindings& 
     // Created in the order of the rows, which is the tab order.
     usage_ = new QComboBox(this);
     usage_->setObjectName(Named("Channel%1UsageBox", channel));
+    usage_->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the language file replaces the items
     for (std::size_t i = 0; i < (channel == 0 ? 2u : kUsageItems.size()); ++i)
         usage_->addItem(kUsageItems[i]);
     protocol_ = new QComboBox(this);
