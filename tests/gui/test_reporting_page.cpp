@@ -195,6 +195,8 @@ TEST(ReportingPage, LockedSettingsAndUnlock)
     EXPECT_FALSE(rig.Find<QLineEdit>("UsbPasswordEdit")->isVisible());
     EXPECT_TRUE(rig.Find<QLineEdit>("Channel1AccountEdit")->isVisible()) << "the accounts stay";
     EXPECT_FALSE(rig.window->Wizard()->SaveTemplateButton()->isVisible());
+    EXPECT_TRUE(rig.Find<QPushButton>("LoadTemplateButton2")->isHidden());
+    EXPECT_TRUE(rig.Find<QPushButton>("FactoryDefaultButton")->isHidden());
 
     auto* password = rig.Find<QLineEdit>("UnlockPasswordEdit");
     Retype(password, "guess");
@@ -209,6 +211,7 @@ TEST(ReportingPage, LockedSettingsAndUnlock)
     EXPECT_TRUE(page->Channel(0)->AddressEdit()->isVisible());
     EXPECT_TRUE(rig.Find<QCheckBox>("HeartbeatCheckBox")->isVisible());
     EXPECT_TRUE(rig.window->Wizard()->SaveTemplateButton()->isVisible());
+    EXPECT_FALSE(rig.Find<QPushButton>("FactoryDefaultButton")->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Find<QLineEdit>("UsbPasswordEdit")->text() == "letmein"; }, 5000))
         << "the stored password is asked for after the unlock";
 }
