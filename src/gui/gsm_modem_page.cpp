@@ -2,6 +2,7 @@
 
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
+#include "gui/panel_link_panel.h"
 #include "gui/widget_helpers.h"
 #include "gui/wizard_steps.h"
 #include "settings/operator_refresh.h"
@@ -153,7 +154,9 @@ GsmModemPage::GsmModemPage(PageContext& context, QWidget* parent) : SettingsPage
     left->addWidget(BuildSettingsGroup());
     left->addWidget(BuildApnGroup());
     left->addWidget(BuildRadioGroup());
-    left->addStretch();
+    panelLink_ = new PanelLinkPanel(Context(), Bind(), this);
+    left->addWidget(panelLink_);
+    left->addStretch(1); // the space left over stays below the groups (a page stack would take its share)
     auto* right = new QVBoxLayout;
     right->addWidget(BuildNetworkGroup());
     right->addWidget(BuildStatusGroup());
@@ -399,6 +402,7 @@ void GsmModemPage::ShowLayout()
     apnGroup_->setVisible(sim.apnGroup);
     simPinRow_->setVisible(sim.simPinRow);
     ShowRadioCaptions();
+    panelLink_->ShowLayout();
 }
 
 void GsmModemPage::ShowSimPinState()
@@ -432,6 +436,7 @@ void GsmModemPage::Retranslate()
     for (std::size_t i = 0; i < radio_.size(); ++i)
         rememberedCaptions_[i] = radio_[i]->text();
     ShowRadioCaptions();
+    panelLink_->Retranslate();
 }
 
 void GsmModemPage::ShowRadioCaptions()
@@ -476,6 +481,12 @@ void GsmModemPage::ShowBusy(LongOperation running)
 {
     // A click during a refresh starts it again; anything else running refuses it.
     refreshButton_->setEnabled(running == LongOperation::None || running == LongOperation::OperatorRefresh);
+    panelLink_->ShowBusy(running);
+}
+
+void GsmModemPage::Blink(int marks)
+{
+    panelLink_->Blink(marks);
 }
 
 void GsmModemPage::RefreshNetworksClicked()

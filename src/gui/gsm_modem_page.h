@@ -1,7 +1,9 @@
 #pragma once
 // The "GSM Modem Settings" page of the wizard: SIM type, SIM PIN, the APN with its user name and password,
-// the network operator list with its manual choice and refresh, the radio access technology and the modem's
-// live status. The page shows ModuleConfig's GSM group, operator list and control word; every rule lives there.
+// the network operator list with its manual choice and refresh, the radio access technology, the modem's
+// live status and the control panel link ("System settings", a group of its own that binds through this
+// page). The page shows ModuleConfig's GSM group, operator list, control word and panel link; every rule
+// lives there.
 
 #include "gui/settings_page.h"
 #include "settings/module_config.h"
@@ -24,6 +26,8 @@ class QRadioButton;
 class QTableView;
 
 namespace qrl::gui {
+
+class PanelLinkPanel;
 
 // The operator list `VSTGSM`: two columns without a header, the name (with " 3G" for UTRAN operators) and
 // the numeric identifier; column 0 carries the row's radio button as its check state.
@@ -58,12 +62,14 @@ public:
     void ShowStatus(const StatusDisplay& status) override;
     void Retranslate() override;
     void ShowBusy(LongOperation running) override;
+    void Blink(int marks) override;
 
     // A click on "Refresh GSM Network list".
     void RefreshNetworksClicked();
 
     QTableView* NetworkView() const { return networkView_; }
     const NetworkListModel* NetworkModel() const { return networkModel_; }
+    PanelLinkPanel* PanelLink() const { return panelLink_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +116,7 @@ private:
     std::array<QLabel*, 3> channelLeds_{}; // connecting, connected, sending
     QLabel* bufferCount_ = nullptr;
     QLabel* sentCount_ = nullptr;
+    PanelLinkPanel* panelLink_ = nullptr;
 };
 
 } // namespace qrl::gui

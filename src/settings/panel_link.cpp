@@ -1,6 +1,7 @@
 #include "settings/panel_link.h"
 
 #include "link/commands.h"
+#include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/phrase_ids.h"
 
@@ -45,7 +46,17 @@ constexpr std::array kStatusStyles{
 
 AnsiString ArmingCaption(bool userCode)
 {
-    return AnsiString(kArmingCaptionPrefix) + "\"" + (userCode ? kUserCode : kQuickArmKeys) + "\"";
+    return WideToAnsi(
+        ArmingCaption(AnsiToWide(kArmingCaptionPrefix), AnsiToWide(userCode ? kUserCode : kQuickArmKeys)));
+}
+
+WideString ArmingCaption(std::u16string_view armUsing, std::u16string_view methodName)
+{
+    // npos + 1 is 0: blanks alone leave no words.
+    WideString caption(armUsing.substr(0, armUsing.find_last_not_of(u' ') + 1));
+    if (!caption.empty())
+        caption += u' ';
+    return caption + u'"' + WideString(methodName) + u'"';
 }
 
 // ---- Responses ----
@@ -133,6 +144,36 @@ void BeginConnectionAttempt(PanelLinkGroup& group)
 {
     group.connectionAttempt = true;
     group.status = PanelLinkStatus::Clear;
+}
+
+// ---- Setters of the page ----
+
+void SetPcPassword(PanelLinkGroup& group, std::string_view text)
+{
+    group.pcPassword = DigitsOnly(text).substr(0, kPcPasswordMaxLength);
+}
+
+void SetPanelSeries(PanelLinkGroup& group, int index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < kPanelSeriesNames.size())
+        group.panelSeries = static_cast<PanelSeries>(index);
+}
+
+void SetBaudRate(PanelLinkGroup& group, std::uint32_t rate)
+{
+    if (std::find(kBaudRates.begin(), kBaudRates.end(), rate) != kBaudRates.end())
+        group.baudRate = rate;
+}
+
+int BaudRateIndex(const PanelLinkGroup& group)
+{
+    const auto it = std::find(kBaudRates.begin(), kBaudRates.end(), group.baudRate);
+    return it == kBaudRates.end() ? -1 : static_cast<int>(it - kBaudRates.begin());
+}
+
+void SetArmWithUserCode(Qrl2cr& word, bool userCode)
+{
+    word.armWithUserCode = userCode;
 }
 
 // ---- Page rules ----

@@ -30,6 +30,8 @@ inline constexpr std::array<const char*, 4> kPanelSeriesNames{"AUTO", "SP", "EVO
 
 inline constexpr std::uint32_t kBaudRate57600 = 57600;
 inline constexpr std::uint32_t kBaudRate38400 = 38400;
+// The baud rate list, in its order.
+inline constexpr std::array<std::uint32_t, 2> kBaudRates{kBaudRate57600, kBaudRate38400};
 
 // The status line under the SERIAL tab's fields.
 enum class PanelLinkStatus : std::uint8_t
@@ -60,6 +62,9 @@ inline constexpr const char* kQuickArmKeys = "Quick arm keys";
 inline constexpr const char* kUserCode = "User code";
 // "Arm the system using " followed by the method's name in double quotes.
 AnsiString ArmingCaption(bool userCode);
+// The same caption in another language: its words before the name (trailing blanks do not matter) and the
+// method's name.
+WideString ArmingCaption(std::u16string_view armUsing, std::u16string_view methodName);
 
 // ---- Responses of the module ----
 
@@ -92,6 +97,19 @@ void ComposeMagellanPCPassword(const PanelLinkGroup& group, CommandList& out);
 // (10 ms) and StartMonitor (10 ms). Call BeginConnectionAttempt before the monitor starts.
 void ComposeTryToConnect(const PanelLinkGroup& group, const Qrl2cr& word, bool prefer2G, CommandList& out);
 void BeginConnectionAttempt(PanelLinkGroup& group);
+
+// ---- Setters of the page ----
+
+// The PC password field: digits only (pasted text keeps its digits), at most kPcPasswordMaxLength.
+void SetPcPassword(PanelLinkGroup& group, std::string_view text);
+// A series of kPanelSeriesNames by its index; any other index changes nothing.
+void SetPanelSeries(PanelLinkGroup& group, int index);
+// One of kBaudRates; any other rate changes nothing.
+void SetBaudRate(PanelLinkGroup& group, std::uint32_t rate);
+// The index of the group's rate in kBaudRates (-1: none).
+int BaudRateIndex(const PanelLinkGroup& group);
+// The arming method of the KEYBUS tab (bit 29 of the control word): user code, else quick arm keys.
+void SetArmWithUserCode(Qrl2cr& word, bool userCode);
 
 // ---- Page rules ----
 

@@ -28,6 +28,35 @@ constexpr std::array<std::uint8_t, 4> kLockedWrites{0x00, 0x04, 0x05, 0x07};
 constexpr std::uint8_t kControlWordWrite = 0x0A;
 constexpr std::uint32_t kLockedControlBits = kPasswordAtConnect | (1u << 2) | 0x00FFFF00u | kPasswordGuardsGprs;
 
+// The panel's serial link: the PC password (0x22) and the serial settings, panel series (0x32) and baud
+// rate (0x33), by the codes the module answers them with.
+constexpr std::uint8_t kPanelPasswordCode = 0xA2;
+constexpr std::uint8_t kSerialConfigurationCode = 0xB2;
+constexpr std::uint8_t kSerialBaudrateCode = 0xB3;
+constexpr std::uint8_t kSeriesEvo = 2;
+
+// Live log records of the serial link (type 0x28): the state as a sub-code, then 1 for an EVO panel.
+constexpr std::uint8_t kSerialInfoRecord = 0x28;
+struct PanelLinkCodes
+{
+    std::uint8_t connecting;
+    std::uint8_t connected;
+    std::uint8_t wrongPassword; // [911] from SP panels, [3012] from EVO panels
+};
+constexpr PanelLinkCodes kSpPanelCodes{1, 9, 10};
+constexpr PanelLinkCodes kEvoPanelCodes{2, 9, 8};
+constexpr std::uint8_t kPanelNoAnswer = 11;
+
+// The PC password as the panel compares it: one digit per nibble, the digit 0 sent as A.
+std::string PanelPassword(std::span<const std::uint8_t> bytes)
+{
+    std::string digits;
+    for (const std::uint8_t b : bytes.first(2))
+        for (const int nibble : {b >> 4, b & 0xF})
+            digits.push_back(nibble == 0xA ? '0' : "0123456789ABCDEF"[nibble]);
+    return digits;
+}
+
 // The USART block inside a status report's payload: flags byte, length byte, then the text.
 constexpr std::size_t kUsartFlagsAt = 16;
 constexpr std::size_t kUsartLengthAt = 17;
@@ -230,7 +259,26 @@ void ModuleSimulator::WriteSetting(const SettingKey& key, std::span<const std::u
         const tduomenys stored = *settings_.Get(key); // a leading zero byte, then the operator code
         modem_.SetManualNetwork(!FieldText(std::span(stored).subspan(1), 7).empty());
     }
+    // "Try to connect" sends the password right after the serial settings; the write of all settings sends
+    // it elsewhere, and the panel is not asked then.
+    if (key.code == kPanelPasswordCode && serialSettingsJustWritten_)
+        QueuePanelAnswer(payload);
+    serialSettingsJustWritten_ =
+        key.code == kSerialConfigurationCode || (key.code == kSerialBaudrateCode && serialSettingsJustWritten_);
     Answer(key.code, ItemAnswer(key));
+}
+
+void ModuleSimulator::QueuePanelAnswer(std::span<const std::uint8_t> password)
+{
+    const std::optional<tduomenys> series = settings_.Get({kSerialConfigurationCode, 0, 0});
+    const bool evo = series && !series->empty() && (*series)[0] == kSeriesEvo;
+    const PanelLinkCodes& codes = evo ? kEvoPanelCodes : kSpPanelCodes;
+    const std::uint8_t evoFlag = evo ? 1 : 0;
+    std::uint8_t outcome = kPanelNoAnswer;
+    if (options_.panelPcPassword)
+        outcome = PanelPassword(password) == *options_.panelPcPassword ? codes.connected : codes.wrongPassword;
+    QueueLiveRecord({kSerialInfoRecord, codes.connecting, evoFlag});
+    QueueLiveRecord({kSerialInfoRecord, outcome, evoFlag});
 }
 
 void ModuleSimulator::StopMonitor(std::span<const std::uint8_t>)

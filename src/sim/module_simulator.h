@@ -163,6 +163,8 @@ private:
     void WriteSetting(const SettingKey& key, std::span<const std::uint8_t> payload);
     tduomenys ItemAnswer(const SettingKey& key) const;
     bool LockConfigured() const;
+    // What the serial panel answers to the PC password the PC just sent after the serial settings.
+    void QueuePanelAnswer(std::span<const std::uint8_t> password);
 
     // Runs fn after the answer latency, unless the session has ended by then.
     void Later(int ms, std::function<void()> fn);
@@ -197,7 +199,8 @@ private:
     bool rejected_ = false;
     std::uint8_t sequence_ = 0;
     std::uint8_t usartSequence_ = 0;
-    std::optional<std::uint64_t> unplugAt_; // value of counters_.reportsSent at which the plug is pulled
+    bool serialSettingsJustWritten_ = false; // the last write was the panel series or the baud rate
+    std::optional<std::uint64_t> unplugAt_;  // value of counters_.reportsSent at which the plug is pulled
 
     std::unique_ptr<Timer> statusTimer_;
     std::unique_ptr<Timer> liveLogTimer_;

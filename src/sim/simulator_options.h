@@ -34,6 +34,11 @@ struct SimulatorOptions
     int encryptEvery = 3;             // every Nth live record goes out encrypted (0: none, unless asked for)
     std::size_t historyLimit = 20000; // reports kept in each of the received and sent logs
 
+    // A Paradox panel on the module's serial port, with this PC password (four digits); none: nothing is
+    // attached. When the PC sends the serial settings and then the PC password ("Try to connect"), the
+    // module's live log tells how the panel answered.
+    std::optional<std::string> panelPcPassword;
+
     FaultOptions faults;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 
 namespace qrl {
 namespace {
@@ -203,6 +204,57 @@ TEST(PanelLinkRules, CaptionsWarningsAndDefaults)
     PanelLinkGroup group{"1234", PanelSeries::SPPlus, kBaudRate38400, true, PanelLinkStatus::NoAnswer};
     SetPanelLinkDefaults(group);
     EXPECT_EQ(group, PanelLinkGroup{});
+}
+
+TEST(PanelLinkSetters, PastedPasswordKeepsFourDigitsAndAlwaysConverts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234", "1234"}, {"12a3 4", "1234"}, {"123456", "1234"}, {" 9-0 ", "90"}, {"ABCD", ""}, {"", ""},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        SCOPED_TRACE(pasted);
+        PanelLinkGroup group;
+        SetPcPassword(group, pasted);
+        EXPECT_EQ(group.pcPassword, kept);
+        EXPECT_EQ(CheckPanelLinkConversions(group), "") << "what the field takes is always written";
+    }
+}
+
+TEST(PanelLinkSetters, ListsTakeOnlyTheirOwnEntries)
+{
+    PanelLinkGroup group;
+    for (const auto& [index, series] : {std::pair{3, PanelSeries::SPPlus},
+                                        {-1, PanelSeries::SPPlus},
+                                        {4, PanelSeries::SPPlus},
+                                        {2, PanelSeries::EVO},
+                                        {0, PanelSeries::Auto}}) {
+        SetPanelSeries(group, index);
+        EXPECT_EQ(group.panelSeries, series) << index;
+    }
+    for (const auto& [rate, kept, index] : {std::tuple{kBaudRate38400, kBaudRate38400, 1},
+                                            {9600u, kBaudRate38400, 1},
+                                            {kBaudRate57600, kBaudRate57600, 0}}) {
+        SetBaudRate(group, rate);
+        EXPECT_EQ(group.baudRate, kept) << rate;
+        EXPECT_EQ(BaudRateIndex(group), index) << rate;
+    }
+    group.baudRate = 9600; // a value the list does not have shows no entry
+    EXPECT_EQ(BaudRateIndex(group), -1);
+
+    Qrl2cr word;
+    SetArmWithUserCode(word, true);
+    EXPECT_EQ(ComposeQrl2crWord(word, false) & (1u << 29), 1u << 29);
+    SetArmWithUserCode(word, false);
+    EXPECT_EQ(ComposeQrl2crWord(word, false) & (1u << 29), 0u);
+}
+
+TEST(PanelLinkRules, ArmingCaptionsInAnotherLanguage)
+{
+    const WideString expected = u"\u012ejungti apsaug\u0105 naudojant \"Vartotojo kod\u0105\"";
+    EXPECT_EQ(ArmingCaption(u"\u012ejungti apsaug\u0105 naudojant", u"Vartotojo kod\u0105"), expected);
+    EXPECT_EQ(ArmingCaption(u"\u012ejungti apsaug\u0105 naudojant  ", u"Vartotojo kod\u0105"), expected)
+        << "a trailing blank of the language's text is not doubled";
+    EXPECT_EQ(ArmingCaption(u" ", u"User code"), u"\"User code\"");
 }
 
 TEST(PanelLinkWrite, WritesReadBackAsTheSameGroup)
