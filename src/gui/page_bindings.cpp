@@ -119,9 +119,15 @@ void PageBindings::Text(QLineEdit* edit, SettingsGroup group, std::function<QStr
         edit->setMaxLength(rule.maxLength);
     OnShow(group, [edit, get] {
         const QString text = get();
-        // Only a different text is set: setting the same one would move the cursor of a field being typed in.
-        if (edit->text() != text)
-            ShowQuietly(edit, [&] { edit->setText(text); });
+        // Only a different text is set, and the cursor stays where it was: a setter that cleans the typed text
+        // (capitals, a cut) must not throw the cursor to the end of a field being typed in.
+        if (edit->text() != text) {
+            const int cursor = edit->cursorPosition();
+            ShowQuietly(edit, [&] {
+                edit->setText(text);
+                edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+            });
+        }
     });
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, group, set](const QString& text) {
         set(text);

@@ -1,8 +1,10 @@
 #include "gui/settings_pages.h"
 
 #include "gui/advanced_page.h"
+#include "gui/cloud_page.h"
 #include "gui/gsm_modem_page.h"
 #include "gui/phrases_page.h"
+#include "gui/remote_page.h"
 #include "gui/reporting_page.h"
 #include "gui/users_page.h"
 #include "gui/wizard_steps.h"
@@ -25,6 +27,8 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     sheet.AddPage(new PhrasesPage(context));
     sheet.AddPage(new AdvancedPage(context));
     sheet.AddPage(new ZoneVoicePage(context));
+    sheet.AddPage(new CloudPage(context));
+    sheet.AddPage(new RemotePage(context));
 }
 
 } // namespace qrl::gui

@@ -80,6 +80,23 @@ bool AllDigits(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The hexadecimal digits of a text, in capitals, at most maxLength of them.
+AnsiString HexDigitsUpper(std::string_view text, int maxLength)
+{
+    AnsiString digits;
+    for (const char c : text)
+        if (HexDigitValue(c) >= 0 && static_cast<int>(digits.size()) < maxLength)
+            digits += c;
+    return AsciiUpper(digits);
+}
+
+constexpr int kPeriodCodeCount = kCodeMask + 1;
+
+bool IsPeriodCode(int code)
+{
+    return code >= 0 && code < kPeriodCodeCount;
+}
+
 } // namespace
 
 // ---- Cloud server ----
@@ -157,6 +174,49 @@ void SetEventLogPeriod(CloudGroup& group, int code)
         group.eventLogShown = true;
 }
 
+void SetTechnicalInfoPeriod(CloudGroup& group, int code)
+{
+    if (IsPeriodCode(code))
+        group.technicalInfo = code;
+}
+
+void SetMotionDetectionPeriod(CloudGroup& group, int code)
+{
+    if (IsPeriodCode(code))
+        group.motionDetection = code;
+}
+
+void SetPingPeriod(CloudGroup& group, int index)
+{
+    if (index >= 0 && index < static_cast<int>(kPingPeriodItems.size()))
+        group.pingPeriod = index;
+}
+
+void SetEveryEvent(CloudGroup& group, bool on)
+{
+    group.everyEvent = on;
+}
+
+void SetStayConnected(CloudGroup& group, bool on)
+{
+    group.stayConnected = on;
+}
+
+void SetReportZoneNames(CloudGroup& group, bool on)
+{
+    group.reportZoneNames = on;
+}
+
+void SetSaveEventLog(CloudGroup& group, bool on)
+{
+    group.saveEventLog = on;
+}
+
+void SetReportUserNames(CloudGroup& group, bool on)
+{
+    group.reportUserNames = on;
+}
+
 void BuildAlarmSettings(CloudGroup& group, bool defaultsMode)
 {
     if (group.alarmSettings.size() < kAlarmSettingsLength)
@@ -191,13 +251,15 @@ void BuildAlarmSettings(CloudGroup& group, bool defaultsMode)
     group.alarmSettings = std::move(record);
 }
 
-bool DeleteRegisteredUser(CloudGroup& group, int row, CommandList& out)
+bool DeleteRegisteredUser(CloudGroup& group, int row, const std::function<bool(const CommandList&)>& send)
 {
     if (row < 0 || row >= kRegisteredUserCount)
         return false;
-    Append(out, cmd::SetTCPUser(static_cast<std::uint8_t>(row), u""), kDeleteUserPause);
+    CommandList commands;
+    Append(commands, cmd::SetTCPUser(static_cast<std::uint8_t>(row), u""), kDeleteUserPause);
+    if (!send(commands))
+        return false;
     group.registeredUsers[static_cast<std::size_t>(row)].clear();
-    Append(out, cmd::StartMonitor(true), 0);
     return true;
 }
 
@@ -244,6 +306,51 @@ void FinishCloudWrite(CloudGroup& group)
 void SetRemoteDefaults(RemoteServerGroup& group)
 {
     group = RemoteServerGroup{};
+}
+
+void SetRemoteEnabled(RemoteServerGroup& group, bool on)
+{
+    group.enabled = on;
+}
+
+void SetRemotePersistentConnection(RemoteServerGroup& group, bool on)
+{
+    group.persistentConnection = on;
+}
+
+void SetRemoteReportEvents(RemoteServerGroup& group, bool on)
+{
+    group.reportEvents = on;
+}
+
+void SetRemoteUseEncryption(RemoteServerGroup& group, bool on)
+{
+    group.useEncryption = on;
+}
+
+void SetRemotePingMinutes(RemoteServerGroup& group, int minutes)
+{
+    group.pingMinutes = std::clamp(minutes, 0, kRemotePingMaxMinutes);
+}
+
+void SetRemoteAccount(RemoteServerGroup& group, std::string_view text)
+{
+    group.account = HexDigitsUpper(text, kRemoteAccountLength);
+}
+
+void SetRemoteKey(RemoteServerGroup& group, std::string_view text)
+{
+    group.key = HexDigitsUpper(text, kRemoteKeyDigits);
+}
+
+void SetRemoteAddress(RemoteServerGroup& group, std::string_view text)
+{
+    group.address = PrintableText(text, /*drop=*/true).substr(0, kRemoteAddressMaxLength);
+}
+
+void SetRemotePort(RemoteServerGroup& group, std::string_view text)
+{
+    group.port = DigitsOnly(text).substr(0, kRemotePortMaxLength);
 }
 
 void ProcessRemoteSettings(RemoteServerGroup& group, const tduomenys& payload)

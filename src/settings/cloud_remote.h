@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,18 @@ inline bool PingPeriodListEnabled(const CloudGroup& group)
 // A period other than "No" shows the "Event log:" list and its label for the rest of the run.
 void SetEventLogPeriod(CloudGroup& group, int code);
 
+// ---- Page setters ----
+// The period codes the record holds (3 bits: 0..7; the lists offer 0..4); other codes change nothing.
+void SetTechnicalInfoPeriod(CloudGroup& group, int code);
+void SetMotionDetectionPeriod(CloudGroup& group, int code);
+// An index of kPingPeriodItems; others change nothing.
+void SetPingPeriod(CloudGroup& group, int index);
+void SetEveryEvent(CloudGroup& group, bool on);
+void SetStayConnected(CloudGroup& group, bool on);
+void SetReportZoneNames(CloudGroup& group, bool on);
+void SetSaveEventLog(CloudGroup& group, bool on);
+void SetReportUserNames(CloudGroup& group, bool on);
+
 // The record for writing, built from the kept record (nothing happens while it is shorter than 16 bytes):
 // the control box decides "Every event" (and, when ticked, turns technical info "No" into "24 hours"), the
 // controls fill their fields, and the result becomes the kept record; the changed flag is set when the
@@ -104,9 +117,11 @@ void SetEventLogPeriod(CloudGroup& group, int code);
 // the three privacy boxes are set in the record.
 void BuildAlarmSettings(CloudGroup& group, bool defaultsMode = false);
 
-// "Delete selected" in "Registered users": clears the row on the module (0x2A with an empty name, 10 ms)
-// and restarts its monitor stream (0x41), and empties the row. False (nothing happens) for a row out of range.
-bool DeleteRegisteredUser(CloudGroup& group, int row, CommandList& out);
+// "Delete selected" in "Registered users": the row is cleared on the module (0x2A with an empty name, then
+// 10 ms) through send, which also restarts the module's monitor stream and says whether the commands went
+// out. The row empties only when they did, so the list never hides a user the module still holds. False
+// (nothing sent) for a row out of range.
+bool DeleteRegisteredUser(CloudGroup& group, int row, const std::function<bool(const CommandList&)>& send);
 
 // The cloud part of the factory defaults: no reports, "Every event" off, the control box ticked for modules
 // of the QRL1 family, the three privacy boxes ticked, then the record is built in defaults mode.
@@ -130,11 +145,14 @@ inline constexpr std::size_t kRemoteConnectionLength = 50;
 inline constexpr std::size_t kRemoteKeyLength = 16;
 inline constexpr int kRemoteAccountLength = 6;
 inline constexpr int kRemotePortMaxLength = 5;
+inline constexpr int kRemoteKeyDigits = 2 * static_cast<int>(kRemoteKeyLength);
+// The connection string holds address, ":" and port in 49 bytes: an address this long leaves the port room.
+inline constexpr int kRemoteAddressMaxLength = static_cast<int>(kRemoteConnectionLength) - 2 - kRemotePortMaxLength;
+inline constexpr int kRemotePingMaxMinutes = 0xFFFF;
 inline constexpr const char* kDefaultRemoteKey = "9C41D07A2E6B58F3A1C70D4E92B6538E";
 inline constexpr int kDefaultRemotePingMinutes = 10;
 inline constexpr const char* kDefaultRemoteAccount = "0";
 
-// The key, port and account fields take the characters FilterKeyKey (reporting.h) lets through.
 struct RemoteServerGroup
 {
     bool enabled = false;                        // "Enable remote server"
@@ -155,6 +173,28 @@ inline bool RemoteKeyFieldEnabled(const RemoteServerGroup& group)
 {
     return group.useEncryption;
 }
+
+// The whole step shows only while the remote server is enabled (otherwise just "Enable remote server").
+inline bool RemoteDetailsShown(const RemoteServerGroup& group)
+{
+    return group.enabled;
+}
+
+// ---- Page setters ----
+void SetRemoteEnabled(RemoteServerGroup& group, bool on);
+void SetRemotePersistentConnection(RemoteServerGroup& group, bool on);
+void SetRemoteReportEvents(RemoteServerGroup& group, bool on);
+void SetRemoteUseEncryption(RemoteServerGroup& group, bool on);
+// Kept within the record's 16 bits.
+void SetRemotePingMinutes(RemoteServerGroup& group, int minutes);
+// The account and the key keep the hexadecimal digits of a typed or pasted text, in capitals, cut to 6 and
+// 32 characters.
+void SetRemoteAccount(RemoteServerGroup& group, std::string_view text);
+void SetRemoteKey(RemoteServerGroup& group, std::string_view text);
+// The address drops control characters and is cut to kRemoteAddressMaxLength.
+void SetRemoteAddress(RemoteServerGroup& group, std::string_view text);
+// The port keeps the digits, cut to 5: a port with any other character reads back empty from the module.
+void SetRemotePort(RemoteServerGroup& group, std::string_view text);
 
 // Remote defaults: off, no persistent connection, events reported, no encryption, the factory key, ping
 // every 10 minutes, account "0", no address.

@@ -225,18 +225,68 @@ TEST(CloudRegisteredUsers, TCPUserAndDelete)
     ProcessTCPUser(group, shortPayload);
     EXPECT_EQ(group, before);
 
-    CommandList out;
-    EXPECT_FALSE(DeleteRegisteredUser(group, 10, out));
-    EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(DeleteRegisteredUser(group, 9, out));
+    std::vector<CommandList> sent;
+    bool accepted = true;
+    const auto send = [&](const CommandList& commands) {
+        sent.push_back(commands);
+        return accepted;
+    };
+    EXPECT_FALSE(DeleteRegisteredUser(group, 10, send));
+    EXPECT_FALSE(DeleteRegisteredUser(group, -1, send));
+    EXPECT_TRUE(sent.empty());
+
+    // Refused (a long operation runs, or no module): the module still holds the user, so the row stays.
+    accepted = false;
+    EXPECT_FALSE(DeleteRegisteredUser(group, 9, send));
+    EXPECT_EQ(group.registeredUsers[9], u"Ana");
+
+    accepted = true;
+    sent.clear();
+    EXPECT_TRUE(DeleteRegisteredUser(group, 9, send));
     EXPECT_EQ(group.registeredUsers[9], u"");
+    EXPECT_EQ(group.registeredUsers[0], u"Jonas");
     tduomenys expected(64, 0);
     expected[0] = 0x2A;
     expected[1] = 9;
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].report, expected);
-    EXPECT_EQ(out[0].pauseAfterMs, 10);
-    EXPECT_EQ(out[1].report, cmd::StartMonitor(true));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 1u) << "the sender restarts the monitor";
+    EXPECT_EQ(sent[0][0].report, expected);
+    EXPECT_EQ(sent[0][0].pauseAfterMs, 10);
+}
+
+TEST(CloudAlarmSettings, PageSettersKeepTheRecordsRange)
+{
+    CloudGroup group;
+    SetTechnicalInfoPeriod(group, 4);
+    SetMotionDetectionPeriod(group, 7);
+    SetPingPeriod(group, 5);
+    // Codes the record cannot hold and list indexes past the lists change nothing.
+    SetTechnicalInfoPeriod(group, 8);
+    SetTechnicalInfoPeriod(group, -1);
+    SetMotionDetectionPeriod(group, 8);
+    SetPingPeriod(group, 6);
+    SetPingPeriod(group, -1);
+    EXPECT_EQ(group.technicalInfo, 4);
+    EXPECT_EQ(group.motionDetection, 7);
+    EXPECT_EQ(group.pingPeriod, 5);
+
+    SetEveryEvent(group, true);
+    SetStayConnected(group, true);
+    SetReportZoneNames(group, true);
+    SetSaveEventLog(group, true);
+    SetReportUserNames(group, true);
+    EXPECT_FALSE(EventLogListEnabled(group));
+    EXPECT_TRUE(PingPeriodListEnabled(group));
+    BuildAlarmSettings(group);
+    EXPECT_EQ(group.alarmSettings[12], (4 << 5) | 0x03);
+    EXPECT_EQ(group.alarmSettings[13], 0x80 | 0x40 | 0x20 | (5 << 2));
+    EXPECT_EQ(group.alarmSettings[6], 0x03);
+    EXPECT_EQ(group.alarmSettings[7], 0x80);
+
+    // Choosing "No" again keeps the event-log list in sight.
+    SetEventLogPeriod(group, 2);
+    SetEventLogPeriod(group, kPeriodNo);
+    EXPECT_TRUE(group.eventLogShown);
 }
 
 TEST(CloudSystemBI, DisplayAndLogTexts)
@@ -456,6 +506,57 @@ TEST(RemoteServer, ComposeExactCommands)
     group.port.clear();
     group.address = std::string(60, 'a');
     EXPECT_EQ(RemoteConnectionBytes(group), WithByte(tduomenys(50, 'a'), 49, 0));
+}
+
+TEST(RemoteServer, PageSettersCleanWhatIsTypedOrPasted)
+{
+    struct Case
+    {
+        void (*set)(RemoteServerGroup&, std::string_view);
+        AnsiString RemoteServerGroup::*field;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {&SetRemoteKey, &RemoteServerGroup::key, "9c41 d0-7a2e6b58f3a1c70d4e92b6538eff",
+         "9C41D07A2E6B58F3A1C70D4E92B6538E"},
+        {&SetRemoteKey, &RemoteServerGroup::key, "xyz", ""},
+        {&SetRemoteAccount, &RemoteServerGroup::account, "12ab5fe", "12AB5F"},
+        {&SetRemoteAccount, &RemoteServerGroup::account, "G-0g1", "01"},
+        {&SetRemotePort, &RemoteServerGroup::port, "80a80", "8080"},
+        {&SetRemotePort, &RemoteServerGroup::port, "123456", "12345"},
+        {&SetRemoteAddress, &RemoteServerGroup::address, "srv.\texample.org\n", "srv.example.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RemoteServerGroup group;
+        c.set(group, c.typed);
+        EXPECT_EQ(group.*c.field, c.kept);
+    }
+
+    // The longest address and port still fit the connection string together.
+    const std::string longAddress(60, 'h');
+    RemoteServerGroup group;
+    SetRemoteAddress(group, longAddress);
+    EXPECT_EQ(group.address, std::string(kRemoteAddressMaxLength, 'h'));
+    SetRemotePort(group, "65535");
+    RemoteServerGroup read;
+    ProcessRemoteConnectionString(read, RemoteConnectionBytes(group));
+    EXPECT_EQ(read.address, group.address);
+    EXPECT_EQ(read.port, "65535");
+
+    SetRemotePingMinutes(group, 70000);
+    EXPECT_EQ(group.pingMinutes, 0xFFFF);
+    SetRemotePingMinutes(group, -5);
+    EXPECT_EQ(group.pingMinutes, 0);
+
+    SetRemoteEnabled(group, true);
+    SetRemotePersistentConnection(group, true);
+    SetRemoteReportEvents(group, false);
+    SetRemoteUseEncryption(group, true);
+    EXPECT_TRUE(RemoteDetailsShown(group));
+    EXPECT_TRUE(RemoteKeyFieldEnabled(group));
+    EXPECT_EQ(RemoteSettingsBytes(group)[0], 0x0B);
 }
 
 TEST(RemoteServer, WritesReadBackAsTheSameGroup)
