@@ -217,6 +217,16 @@ int main(int argc, char** argv)
                 const QString name = QString(gui::StepDesignName(position)).toLower().replace(' ', '-');
                 sequence.push_back({"step-" + name + ".png", [&window, position] { window.OpenStep(position); }});
             }
+            // The control-panel link group of the GSM Modem step as the two panel module types show it.
+            const std::pair<const char*, ModuleType> panelSteps[] = {
+                {"step-gsm-modem-keybus.png", ModuleType::AdvancedCommunicator},
+                {"step-gsm-modem-serial.png", ModuleType::Magellan},
+            };
+            for (const auto& step : panelSteps)
+                sequence.push_back({step.first, [&window, type = step.second] {
+                                        window.Session().ChooseModuleType(type, [] { return true; });
+                                        window.OpenStep(gui::kStepGsmModem);
+                                    }});
             sequence.push_back({"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }});
             sequence.push_back({"wizard_small_screen.png", [&] {
                                     window.ApplySizing(gui::SizingForScreen({1024, 600}));

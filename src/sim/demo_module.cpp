@@ -21,16 +21,26 @@ constexpr std::uint8_t kAccount = 0x88;
 constexpr std::uint8_t kOwnerName = 0x89;
 constexpr std::uint8_t kUserNumber = 0x8B;
 constexpr std::uint8_t kItemName = 0x90;
+constexpr std::uint8_t kSystemBi = 0xA7;
+constexpr std::uint8_t kRegisteredUser = 0xAA;
+constexpr std::uint8_t kRemoteSettings = 0xB4;
+constexpr std::uint8_t kRemoteConnection = 0xB5;
 constexpr std::uint8_t kZoneNames = 1; // item name group of the zones
 
 // Offsets inside the payloads.
 constexpr std::size_t kUserNumberAt = 1; // after the user index
 constexpr std::size_t kAccountAt = 1;    // after the channel
+constexpr std::size_t kRegisteredNameAt = 9;
+constexpr std::size_t kRemoteAccountAt = 10;
+constexpr std::size_t kRemotePingAt = 8;
 
 } // namespace
 
 std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorOptions options)
 {
+    // A Paradox panel on the serial port answers "Try to connect" with its factory PC password.
+    if (!options.panelPcPassword)
+        options.panelPcPassword = kDemoPanelPcPassword;
     auto module = std::make_unique<ModuleSimulator>(timers, std::move(options));
     SettingsStore& settings = module->Settings();
     settings.Set({kApn, 0, 0}, StrToBytes(kDemoApn));
@@ -57,6 +67,27 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
         settings.Set({kItemName, kZoneNames, zone}, payload);
         ++zone;
     }
+
+    // The module is registered with the cloud service, and two smartphone users control it.
+    settings.Set({kSystemBi, 0, 0}, tduomenys{0xB1, 0x68, 0xDE, 0x3A}); // 987654321, little-endian
+    std::uint8_t row = 0;
+    for (const char* name : kDemoRegisteredUsers) {
+        tduomenys payload(kRegisteredNameAt, 0);
+        payload[0] = row;
+        const tduomenys text = WideToBytes(AnsiToWide(name));
+        payload.insert(payload.end(), text.begin(), text.end());
+        settings.Set({kRegisteredUser, 0, row}, payload);
+        ++row;
+    }
+
+    // A remote server with a persistent connection (shown by the models outside the QRL1 family).
+    tduomenys remote(32, 0);
+    remote[0] = 0x07; // enabled, persistent, events reported
+    remote[kRemotePingAt] = 5;
+    const std::string_view remoteAccount = kDemoRemoteAccount;
+    std::copy(remoteAccount.begin(), remoteAccount.end(), remote.begin() + kRemoteAccountAt);
+    settings.Set({kRemoteSettings, 0, 0}, remote);
+    settings.Set({kRemoteConnection, 0, 0}, StrToBytes(kDemoRemoteServer));
 
     // The modem has searched for operators since it started, so the operator list is not empty.
     module->SetOperatorsFound(DefaultOperators());

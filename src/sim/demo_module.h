@@ -16,6 +16,10 @@ inline constexpr const char* kDemoApn = "internet.demo-telecom.example";
 inline constexpr const char* kDemoReceiver = "alarm.receiver.example:7600"; // channel 1, address:port
 inline constexpr const char* kDemoAccount = "1234";                         // channel 1
 inline constexpr const char* kDemoOwnerName = "Anna Berg";
+inline constexpr const char* kDemoPanelPcPassword = "6951";                     // the panel's factory value
+inline constexpr const char* kDemoRegisteredUsers[] = {"Anna", "Tomas"};        // cloud users
+inline constexpr const char* kDemoRemoteServer = "remote.service.example:9000"; // address:port
+inline constexpr const char* kDemoRemoteAccount = "4711";
 inline constexpr const char* kDemoUserNumber = "37061234567"; // user 1, with the factory notifications
 inline constexpr const char* kDemoZoneNames[] = {"Front door", "Hallway PIR", "Kitchen", "Garage"}; // zones 1-4
 
