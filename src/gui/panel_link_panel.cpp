@@ -255,9 +255,7 @@ void PanelLinkPanel::ShowStatusLine()
 
 void PanelLinkPanel::ShowTryToConnect()
 {
-    // The model names a module only while one is open.
-    const bool moduleOpen = !context_.config.State().moduleLabel.empty();
-    tryToConnect_->setEnabled(moduleOpen && running_ == LongOperation::None);
+    tryToConnect_->setEnabled(context_.session.ModuleOpen() && running_ == LongOperation::None);
 }
 
 void PanelLinkPanel::ShowBusy(LongOperation running)

@@ -120,6 +120,8 @@ public:
     // ---- State
 
     LongOperation Running() const;
+    // A module is open (connected).
+    bool ModuleOpen() const { return link_.Connected(); }
     bool Busy() const { return Running() != LongOperation::None; }
     // Reads applied since start.
     int ReadsCompleted() const { return readsCompleted_; }
