@@ -3,6 +3,7 @@
 #include "gui/advanced_page.h"
 #include "gui/cloud_page.h"
 #include "gui/gsm_modem_page.h"
+#include "gui/inputs_page.h"
 #include "gui/phrases_page.h"
 #include "gui/remote_page.h"
 #include "gui/reporting_page.h"
@@ -25,6 +26,7 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     sheet.AddPage(new UsersPage(context));
     sheet.AddPage(new ReportingPage(context));
     sheet.AddPage(new PhrasesPage(context));
+    sheet.AddPage(new InputsPage(context));
     sheet.AddPage(new AdvancedPage(context));
     sheet.AddPage(new ZoneVoicePage(context));
     sheet.AddPage(new CloudPage(context));

@@ -564,6 +564,108 @@ void SetInputDefaults(InputsGroup& group, const InputsContext& context)
     }
 }
 
+// ---- Setters of the page's controls ----
+
+bool ChooseInputModeAt(InputsGroup& group, int input, int position, const InputsContext& context)
+{
+    if (!ValidInput(input))
+        return false;
+    const auto list = InputModeList(input, context);
+    if (position < 0 || position >= static_cast<int>(list.size()))
+        return false;
+    group.controls[input].mode = list[static_cast<std::size_t>(position)].mode;
+    return true;
+}
+
+int InputModePosition(const InputsGroup& group, int input, const InputsContext& context)
+{
+    if (!ValidInput(input))
+        return -1;
+    const auto list = InputModeList(input, context);
+    const int mode = group.controls[input].mode;
+    const auto it =
+        std::find_if(list.begin(), list.end(), [mode](const InputModeItem& item) { return item.mode == mode; });
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+bool InputOffersSpecialMode(int input)
+{
+    return input == kInputCount - 1;
+}
+
+void SetInputContactNC(InputsGroup& group, int input, bool nc)
+{
+    if (ValidInput(input))
+        group.controls[input].contactNC = nc;
+}
+
+bool SetInputRestore(InputsGroup& group, int input, bool on, const InputsContext& context)
+{
+    if (!ValidInput(input) || !DescribeInputEvent(group, input, context).restoreShown)
+        return false;
+    group.controls[input].restore = on;
+    return true;
+}
+
+void SetInputSensitivityMs(InputsGroup& group, int input, int milliseconds)
+{
+    if (ValidInput(input))
+        group.controls[input].sensitivityMs =
+            ClampSensitivityMs(milliseconds) / kSensitivityUnitMs * kSensitivityUnitMs;
+}
+
+void SetInputNoReactionSeconds(InputsGroup& group, int input, int seconds)
+{
+    if (ValidInput(input))
+        group.controls[input].noReactionSeconds = std::clamp(seconds, 0, kMaxNoReactionSeconds);
+}
+
+// ---- What the page shows of one input ----
+
+InputView ViewOfInput(const InputsGroup& group, int input, const InputsContext& context, const InputNames& names,
+                      std::span<const std::uint16_t> notificationWords)
+{
+    InputView view;
+    if (!ValidInput(input))
+        return view;
+    const InputControls& controls = group.controls[input];
+    switch (controls.mode) {
+    case kInputSendCid: {
+        const InputEventView event = DescribeInputEvent(group, input, context);
+        view.eventShown = true;
+        view.cellsShown = !event.custom;
+        view.customRowShown = event.custom;
+        view.restoreShown = event.restoreShown;
+        // A "?" without help text would tell nothing.
+        view.helpShown = event.helpShown && !event.help.empty();
+        view.help = event.help;
+        view.elements = event.elements;
+        for (std::size_t i = 0; i < view.elements.size(); ++i) {
+            const InputElementCell& cell = view.elements[i];
+            if (cell.on)
+                view.elementNames[i] = names.itemName(cell.namesKind, cell.index);
+        }
+        view.customCode = event.customCode;
+        view.preview = InputSmsPreview(group, input, context, names);
+        view.previewShown = !view.preview.empty();
+        view.parametersShown = true;
+        view.cidImageShown = true;
+        break;
+    }
+    case kInputSendSms:
+        view.smsTextShown = true;
+        view.parametersShown = true;
+        view.warningShown = SmsInputReachesNobody(controls, notificationWords);
+        break;
+    case kInputSpecial:
+        view.specialShown = InputOffersSpecialMode(input);
+        break;
+    default:
+        break;
+    }
+    return view;
+}
+
 // ---- Write of all settings ----
 
 void ComposeInputs(const InputsGroup& group, CommandList& out)

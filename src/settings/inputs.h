@@ -257,6 +257,53 @@ int NoReactionSeconds(int hours, int minutes, int seconds);
 // event the module itself starts with (burglary 1130, or the first catalogue entry) with default cells.
 void SetInputDefaults(InputsGroup& group, const InputsContext& context);
 
+// ---- Setters of the page's controls (an input outside 0-5 changes nothing) ----
+
+// The mode at a position of the input's mode list; false (nothing changes) for a position outside it.
+bool ChooseInputModeAt(InputsGroup& group, int input, int position, const InputsContext& context);
+// The position of the input's mode in its list; -1 while the mode is not listed (a mode the module reported
+// that the list does not offer is kept and written back as it was).
+int InputModePosition(const InputsGroup& group, int input, const InputsContext& context);
+// Whether the input's mode list can hold the fourth mode (the "Alarm System" module type offers it).
+bool InputOffersSpecialMode(int input);
+void SetInputContactNC(InputsGroup& group, int input, bool nc);
+// "Restore" where the chosen event offers it; false (nothing changes) where it is hidden.
+bool SetInputRestore(InputsGroup& group, int input, bool on, const InputsContext& context);
+// 400..2500 ms in steps of 100: the module keeps 100 ms units, so 450 ms is kept as 400 ms.
+void SetInputSensitivityMs(InputsGroup& group, int input, int milliseconds);
+// 0..65535 s: a longer time becomes 18:12:15.
+void SetInputNoReactionSeconds(InputsGroup& group, int input, int seconds);
+
+// ---- What the page shows of one input ----
+
+// The controls the input's mode shows, and what they hold. Mode 0 (and any mode beyond the fourth) shows
+// nothing but the mode list; "Send CID" the event list with its cells or custom code row, the parameters, the
+// CID image and the preview where the event has one; "Send SMS" the SMS text, the parameters and the warning
+// image while no user gets "Alarm SMS"; the fourth mode its explanatory label only.
+struct InputView
+{
+    bool smsTextShown = false;
+    bool eventShown = false;     // the event list
+    bool cellsShown = false;     // the element cells of a catalogue event
+    bool customRowShown = false; // the custom code row
+    bool restoreShown = false;
+    bool helpShown = false; // the "?" mark with help as its hint (an event without help text has none)
+    WideString help;
+    bool parametersShown = false; // contact type, sensitivity, no-reaction time
+    bool previewShown = false;
+    WideString preview;
+    bool specialShown = false; // the explanatory label of the fourth mode
+    bool cidImageShown = false;
+    bool warningShown = false; // "Send SMS" while no user gets "Alarm SMS"
+    std::array<InputElementCell, 2> elements{};
+    std::array<WideString, 2> elementNames{}; // the names of the items the cells show
+    CidFields customCode;
+
+    bool operator==(const InputView&) const = default;
+};
+InputView ViewOfInput(const InputsGroup& group, int input, const InputsContext& context, const InputNames& names,
+                      std::span<const std::uint16_t> notificationWords);
+
 // ---- Write of all settings ----
 
 // For inputs 0-5, shown or not: `SetInputSetting` and `SetInputSMSText`, each followed by the 5 ms pause.

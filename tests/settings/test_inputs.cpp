@@ -507,5 +507,111 @@ TEST_F(InputsTest, ComposedWritesReadBackAsTheSameInputs)
     }
 }
 
+TEST_F(InputsTest, ControlSettersKeepWhatTheModuleCanHold)
+{
+    // Mode positions map to the list's modes: on a QRL1 with ESIM and "Alarm System" input 6 lists 0, 1, 3.
+    const InputsContext qrl1 = Context("QRL1G", true, true);
+    EXPECT_TRUE(ChooseInputModeAt(group, 5, 2, qrl1));
+    EXPECT_EQ(group.controls[5].mode, kInputSpecial);
+    EXPECT_EQ(InputModePosition(group, 5, qrl1), 2);
+    EXPECT_FALSE(ChooseInputModeAt(group, 5, 3, qrl1));
+    EXPECT_FALSE(ChooseInputModeAt(group, 0, -1, qrl1));
+    EXPECT_EQ(group.controls[5].mode, kInputSpecial);
+    // A reported "Send SMS" the list does not offer keeps its mode and shows no position.
+    group.controls[0].mode = kInputSendSms;
+    EXPECT_EQ(InputModePosition(group, 0, qrl1), -1);
+    EXPECT_EQ(InputModePosition(group, 0, Context()), 2);
+
+    struct TimeCase
+    {
+        int typed;
+        int sensitivityMs;
+        int noReaction;
+    };
+    for (const TimeCase& c : {TimeCase{450, 400, 450}, TimeCase{100, 400, 100}, TimeCase{2600, 2500, 2600},
+                              TimeCase{1599, 1500, 1599}, TimeCase{72000, 2500, 65535}, TimeCase{-5, 400, 0}}) {
+        SCOPED_TRACE(c.typed);
+        SetInputSensitivityMs(group, 1, c.typed);
+        SetInputNoReactionSeconds(group, 1, c.typed);
+        EXPECT_EQ(group.controls[1].sensitivityMs, c.sensitivityMs);
+        EXPECT_EQ(group.controls[1].noReactionSeconds, c.noReaction);
+    }
+
+    // "Restore" only where the event offers it: not for "Duress alarm", always for the custom code.
+    const InputsContext context = Context();
+    ASSERT_EQ(ChooseInputEvent(group, 2, 1, context), "");
+    EXPECT_FALSE(SetInputRestore(group, 2, true, context));
+    EXPECT_FALSE(group.controls[2].restore);
+    ASSERT_EQ(ChooseInputEvent(group, 2, kCustom, context), "");
+    EXPECT_TRUE(SetInputRestore(group, 2, true, context));
+    EXPECT_TRUE(group.controls[2].restore);
+    SetInputContactNC(group, 2, true);
+    EXPECT_TRUE(group.controls[2].contactNC);
+    SetInputContactNC(group, kInputCount, true); // out of range: nothing happens
+}
+
+TEST_F(InputsTest, ViewShowsTheControlsOfEachMode)
+{
+    const std::vector<std::uint16_t> nobody{0x0001, 0, 0, 0, 0};
+    const std::vector<std::uint16_t> alarmSms{0, 0, kAlarmSmsNotificationBit, 0, 0};
+    const InputsContext alarm = Context("QRL0G", true);
+    ASSERT_EQ(ChooseInputEvent(group, 5, 0, alarm), ""); // "Medical alarm": cells, help and a preview
+
+    struct Case
+    {
+        int mode;
+        int input;
+        const std::vector<std::uint16_t>* words;
+        // sms text, event, parameters, preview, special label, CID image, warning image
+        std::array<bool, 7> shown;
+    };
+    const Case cases[] = {
+        {kInputNotUsed, 5, &nobody, {false, false, false, false, false, false, false}},
+        {kInputSendCid, 5, &nobody, {false, true, true, true, false, true, false}},
+        {kInputSendSms, 5, &nobody, {true, false, true, false, false, false, true}},
+        {kInputSendSms, 5, &alarmSms, {true, false, true, false, false, false, false}},
+        {kInputSpecial, 5, &nobody, {false, false, false, false, true, false, false}},
+        {kInputSpecial, 0, &nobody, {false, false, false, false, false, false, false}}, // only input 6 has it
+        {7, 5, &nobody, {false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " input " << c.input);
+        group.controls[c.input].mode = c.mode;
+        const InputView view = ViewOfInput(group, c.input, alarm, kNames, *c.words);
+        const std::array<bool, 7> shown{view.smsTextShown, view.eventShown,    view.parametersShown, view.previewShown,
+                                        view.specialShown, view.cidImageShown, view.warningShown};
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(view.cellsShown || view.customRowShown || view.restoreShown || view.helpShown, c.shown[1]);
+    }
+
+    // "Send CID" with a catalogue event: its cells with their names, help and preview.
+    group.controls[5].mode = kInputSendCid;
+    InputView view = ViewOfInput(group, 5, alarm, kNames, nobody);
+    EXPECT_TRUE(view.cellsShown);
+    EXPECT_FALSE(view.customRowShown);
+    EXPECT_TRUE(view.helpShown);
+    EXPECT_EQ(view.help, u"Call a doctor");
+    EXPECT_EQ(view.elements[1].Number(), 6);
+    EXPECT_EQ(view.elementNames, (std::array<WideString, 2>{u"K4#0", u"K1#5"}));
+    EXPECT_EQ(view.preview, u"[1] [7] K1#5");
+    // An event with a phrase but no help text shows no "?".
+    std::vector<TCIDDescription> withoutHelp = kCatalogue;
+    withoutHelp[0].HelpText.clear();
+    InputsContext noHelp = alarm;
+    noHelp.catalogue = withoutHelp;
+    EXPECT_FALSE(ViewOfInput(group, 5, noHelp, kNames, nobody).helpShown);
+
+    // The custom code: its row instead of the cells, and "Restore".
+    ProcessInputSetting(group, SettingPayload(5, 0x01, 0, 4, 0, {0x06, 0x60, 0x21, 0x30, 0x42}));
+    ASSERT_EQ(ChooseInputEvent(group, 5, kCustom, alarm), "");
+    view = ViewOfInput(group, 5, alarm, kNames, nobody);
+    EXPECT_FALSE(view.cellsShown);
+    EXPECT_TRUE(view.customRowShown);
+    EXPECT_TRUE(view.restoreShown);
+    EXPECT_FALSE(view.helpShown);
+    EXPECT_EQ(view.customCode, (CidFields{6, 602, 13, 42}));
+    EXPECT_EQ(view.preview, u"E60213042");
+}
+
 } // namespace
 } // namespace qrl
