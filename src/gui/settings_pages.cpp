@@ -2,6 +2,7 @@
 
 #include "gui/advanced_page.h"
 #include "gui/gsm_modem_page.h"
+#include "gui/outputs_page.h"
 #include "gui/phrases_page.h"
 #include "gui/reporting_page.h"
 #include "gui/users_page.h"
@@ -22,6 +23,7 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     sheet.AddPage(new UsersPage(context));
     sheet.AddPage(new ReportingPage(context));
     sheet.AddPage(new PhrasesPage(context));
+    sheet.AddPage(new OutputsPage(context));
     sheet.AddPage(new AdvancedPage(context));
 }
 
