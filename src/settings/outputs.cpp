@@ -97,12 +97,16 @@ int FittedDuration(int seconds, int function)
     return std::clamp(seconds, kMinOutputDuration, OutputDurationLimit(function));
 }
 
-// Pulse-only functions force "Pulse"; the duration fits the function's limit.
-void ApplyFunctionRules(OutputControls& controls)
+// Pulse-only functions force "Pulse"; the duration fits the function's limit; the help image explains the
+// function, where it has a hint of its own.
+void ApplyFunctionRules(OutputsGroup& group, int output)
 {
+    OutputControls& controls = group.controls[output];
     if (!OutputBiswitchAllowed(controls.function))
         controls.pulse = true;
     controls.durationSeconds = FittedDuration(controls.durationSeconds, controls.function);
+    if (const std::optional<int> help = OutputHelpPhrase(controls.function))
+        group.helpPhrases[output] = *help;
 }
 
 void LoadOutput(OutputsGroup& group, int output)
@@ -145,8 +149,8 @@ void ProcessOutputSetting(OutputsGroup& group, const tduomenys& payload)
         static_cast<std::uint16_t>((entry.OutputFlags & kOutputFunctionMask) == kOutputArmStatus ? wire / 2 : wire);
     LoadOutput(group, output);
     if (output == kOutputCount - 1) {
-        for (OutputControls& controls : group.controls)
-            ApplyFunctionRules(controls);
+        for (int o = 0; o < kOutputCount; ++o)
+            ApplyFunctionRules(group, o);
     }
 }
 
@@ -243,9 +247,9 @@ std::uint8_t ControlMaskBit(int output)
 
 void RebuildOutputFunctionLists(OutputsGroup& group)
 {
-    for (OutputControls& controls : group.controls) {
-        controls.function = kOutputManual;
-        ApplyFunctionRules(controls);
+    for (int output = 0; output < kOutputCount; ++output) {
+        group.controls[output].function = kOutputManual;
+        ApplyFunctionRules(group, output);
     }
 }
 
@@ -253,7 +257,7 @@ void RefreshOutputs(OutputsGroup& group)
 {
     for (int output = 0; output < kOutputCount; ++output) {
         LoadOutput(group, output);
-        ApplyFunctionRules(group.controls[output]);
+        ApplyFunctionRules(group, output);
     }
 }
 
@@ -271,20 +275,22 @@ AnsiString ControlNumbersUsingOutput(const OutputsGroup& group, int output)
     return numbers;
 }
 
-void ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
+bool ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
                           const ConfirmRemoval& confirm)
 {
     if (!ValidOutput(output))
-        return;
+        return false;
     if (code != kOutputManual && !bulkReadRunning) {
         const AnsiString numbers = ControlNumbersUsingOutput(group, output);
-        if (!numbers.empty() && confirm &&
-            confirm(phrases(phrase::RemoveOutputFromNumbers) + u"\n\n" + AnsiToWide(numbers)))
+        if (!numbers.empty() && confirm) {
+            if (!confirm(phrases(phrase::RemoveOutputFromNumbers) + u"\n\n" + AnsiToWide(numbers)))
+                return false;
             RemoveOutputFromControlNumbers(group, output);
+        }
     }
-    OutputControls& controls = group.controls[output];
-    controls.function = code & kOutputFunctionMask;
-    ApplyFunctionRules(controls);
+    group.controls[output].function = code & kOutputFunctionMask;
+    ApplyFunctionRules(group, output);
+    return true;
 }
 
 void SetOutputPulse(OutputsGroup& group, int output, bool pulse)
@@ -293,6 +299,12 @@ void SetOutputPulse(OutputsGroup& group, int output, bool pulse)
         return;
     OutputControls& controls = group.controls[output];
     controls.pulse = pulse || !OutputBiswitchAllowed(controls.function);
+}
+
+void SetOutputInversion(OutputsGroup& group, int output, bool on)
+{
+    if (ValidOutput(output))
+        group.controls[output].inversion = on;
 }
 
 void SetOutputDuration(OutputsGroup& group, int output, int seconds)
@@ -320,16 +332,21 @@ void ToggleControlOutput(OutputsGroup& group, int entry, int output)
     group.controlNumbers[entry].OutputMask ^= ControlMaskBit(output);
 }
 
-void ClearControlNumber(OutputsGroup& group, int entry)
+CommandList ClearControlNumber(OutputsGroup& group, int entry)
 {
-    if (ValidEntry(entry))
-        group.controlNumbers[entry] = ControlNumberEntry{};
+    CommandList commands;
+    if (!ValidEntry(entry))
+        return commands;
+    group.controlNumbers[entry] = ControlNumberEntry{};
+    Append(commands, cmd::SetPGMPhoneNumber(static_cast<std::uint8_t>(entry), 0, ""), 0);
+    return commands;
 }
 
 void SetOutputDefaults(OutputsGroup& group)
 {
     group.controls.fill(OutputControls{});
     group.controlNumbers.fill(ControlNumberEntry{});
+    group.helpPhrases.fill(phrase::OutputHelpManual);
 }
 
 // ---- Help texts ----

@@ -21,6 +21,8 @@ constexpr std::uint8_t kAccount = 0x88;
 constexpr std::uint8_t kOwnerName = 0x89;
 constexpr std::uint8_t kUserNumber = 0x8B;
 constexpr std::uint8_t kItemName = 0x90;
+constexpr std::uint8_t kInput = 0x8F;
+constexpr std::uint8_t kInputSmsText = 0x93;
 constexpr std::uint8_t kSystemBi = 0xA7;
 constexpr std::uint8_t kRegisteredUser = 0xAA;
 constexpr std::uint8_t kRemoteSettings = 0xB4;
@@ -31,6 +33,10 @@ constexpr std::uint8_t kZoneNames = 1; // item name group of the zones
 constexpr std::size_t kUserNumberAt = 1; // after the user index
 constexpr std::size_t kAccountAt = 1;    // after the channel
 constexpr std::size_t kRegisteredNameAt = 9;
+constexpr std::size_t kInputFlagsAt = 1;
+// Input flags: the mode in the low bits, "Restore" 0x40.
+constexpr std::uint8_t kInputSendsCid = 0x41;
+constexpr std::uint8_t kInputSendsSms = 0x02;
 constexpr std::size_t kRemoteAccountAt = 10;
 constexpr std::size_t kRemotePingAt = 8;
 
@@ -67,6 +73,18 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
         settings.Set({kItemName, kZoneNames, zone}, payload);
         ++zone;
     }
+
+    // Input 1 reports its zone to the receiver; input 2 sends an SMS to the users.
+    for (const auto& [input, flags] : {std::pair{0, kInputSendsCid}, std::pair{1, kInputSendsSms}}) {
+        const auto index = static_cast<std::uint8_t>(input);
+        tduomenys setting = *settings.Get({kInput, 0, index});
+        setting[kInputFlagsAt] = flags;
+        settings.Set({kInput, 0, index}, setting);
+    }
+    tduomenys smsText{1};
+    const tduomenys text = WideToBytes(AnsiToWide(kDemoInputSms));
+    smsText.insert(smsText.end(), text.begin(), text.end());
+    settings.Set({kInputSmsText, 0, 1}, smsText);
 
     // The module is registered with the cloud service, and two smartphone users control it.
     settings.Set({kSystemBi, 0, 0}, tduomenys{0xB1, 0x68, 0xDE, 0x3A}); // 987654321, little-endian

@@ -20,7 +20,8 @@ inline constexpr const char* kDemoPanelPcPassword = "6951";                     
 inline constexpr const char* kDemoRegisteredUsers[] = {"Anna", "Tomas"};        // cloud users
 inline constexpr const char* kDemoRemoteServer = "remote.service.example:9000"; // address:port
 inline constexpr const char* kDemoRemoteAccount = "4711";
-inline constexpr const char* kDemoUserNumber = "37061234567"; // user 1, with the factory notifications
+inline constexpr const char* kDemoInputSms = "Garage door opened"; // input 2 sends it
+inline constexpr const char* kDemoUserNumber = "37061234567";      // user 1, with the factory notifications
 inline constexpr const char* kDemoZoneNames[] = {"Front door", "Hallway PIR", "Kitchen", "Garage"}; // zones 1-4
 
 // The demo module for options (product, serial and the rest as given): factory values, then its own APN,

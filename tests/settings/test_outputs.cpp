@@ -188,10 +188,42 @@ TEST_F(FunctionChangeTest, NoQuestionOrNoKeepsTheNumbers)
     const auto numbers = group.controlNumbers;
     EXPECT_FALSE(Change(kOutputDisarm, false).empty());
     EXPECT_EQ(group.controlNumbers, numbers);
+    // No keeps "Manual": the numbers still switch the output they name.
+    EXPECT_EQ(group.controls[0], OutputControls{});
     EXPECT_EQ(Change(kOutputManual, true), u"");
     EXPECT_EQ(Change(kOutputClearAlarm, true, true), u""); // never asked during a bulk read
     EXPECT_EQ(group.controlNumbers, numbers);
     EXPECT_EQ(group.controls[0].function, kOutputClearAlarm);
+}
+
+// The help image explains the function chosen; "Siren" and "Arm Status" have no hint of their own and keep the
+// one before. A read applies the hints once the last output is in.
+TEST(OutputRulesTest, HelpImageHintFollowsTheFunction)
+{
+    OutputsGroup group;
+    const std::pair<int, int> steps[] = {
+        {kOutputArm, 507},    {kOutputSiren, 507},      {kOutputArmStatus, 507}, {kOutputArmDisarm, 510},
+        {kOutputDisarm, 508}, {kOutputClearAlarm, 509}, {kOutputSiren, 509},     {kOutputManual, 506},
+    };
+    EXPECT_EQ(group.helpPhrases[1], 506);
+    for (const auto& [code, hint] : steps) {
+        EXPECT_TRUE(ChangeOutputFunction(group, 1, code, false, Phrase, {}));
+        EXPECT_EQ(group.helpPhrases[1], hint) << code;
+    }
+
+    ProcessOutputSetting(group, OutputPayload(0, 0x03, 5));
+    ProcessOutputSetting(group, OutputPayload(1, 0x02, 5));
+    EXPECT_EQ(group.helpPhrases, (std::array{506, 506, 506}));
+    ProcessOutputSetting(group, OutputPayload(2, 0x04, 5));
+    EXPECT_EQ(group.helpPhrases, (std::array{509, 508, 506}));
+    group.entries[0].OutputFlags = 0x05; // a template with "Arm Status": the hint of "Clear Alarm" stays
+    RefreshOutputs(group);
+    EXPECT_EQ(group.helpPhrases, (std::array{509, 508, 506}));
+    RebuildOutputFunctionLists(group);
+    EXPECT_EQ(group.helpPhrases, (std::array{506, 506, 506}));
+    ChangeOutputFunction(group, 2, kOutputArm, false, Phrase, {});
+    SetOutputDefaults(group);
+    EXPECT_EQ(group.helpPhrases[2], 506);
 }
 
 TEST(OutputRulesTest, PulseAndDurationLimits)
@@ -217,6 +249,11 @@ TEST(OutputRulesTest, PulseAndDurationLimits)
     ChangeOutputFunction(group, 1, kOutputArmDisarm, false, Phrase, {});
     SetOutputPulse(group, 1, false);
     EXPECT_FALSE(group.controls[1].pulse);
+
+    SetOutputInversion(group, 2, true);
+    EXPECT_TRUE(group.controls[2].inversion);
+    SetOutputInversion(group, kOutputCount, true); // no such output
+    EXPECT_EQ(ChangeOutputFunction(group, kOutputCount, kOutputArm, false, Phrase, {}), false);
 }
 
 // A module that reports 0 s gets 00:00:01 back from the next write, after the refresh that follows a read too.
@@ -268,9 +305,26 @@ TEST(ControlListTest, EditingNumbersAndMasks)
     ToggleControlOutput(group, 4, 0); // no number: nothing to control
     EXPECT_EQ(group.controlNumbers[4].OutputMask, 0x00);
 
-    ClearControlNumber(group, 3);
-    EXPECT_EQ(group.controlNumbers[3], ControlNumberEntry{});
     SetControlNumber(group, kControlNumberCount, "1", kThreeOutputs); // beyond the list: ignored
+}
+
+// "Clear selected" frees the entry in the list and gives the command that frees it in the module.
+TEST(ControlListTest, ClearSelectedFreesTheEntryAtOnce)
+{
+    OutputsGroup group;
+    group.controlNumbers[3] = {"37061111111", 0xE0};
+    const CommandList commands = ClearControlNumber(group, 3);
+    EXPECT_EQ(group.controlNumbers[3], ControlNumberEntry{});
+    ASSERT_EQ(commands.size(), 1u);
+    tduomenys freed(cmd::kCommandSize, 0);
+    freed[0] = 0x11;
+    freed[1] = 3;
+    EXPECT_EQ(commands[0].report, freed);
+
+    const OutputsGroup before = group;
+    EXPECT_TRUE(ClearControlNumber(group, kControlNumberCount).empty());
+    EXPECT_TRUE(ClearControlNumber(group, -1).empty());
+    EXPECT_EQ(group, before);
 }
 
 TEST(OutputDefaultsTest, SetDefaultEmptiesTheListAndResetsOutputs)
