@@ -3,11 +3,8 @@
 #include "gui/advanced_page.h"
 #include "gui/cloud_page.h"
 #include "gui/gsm_modem_page.h"
-<<<<<<< HEAD
 #include "gui/inputs_page.h"
-=======
 #include "gui/outputs_page.h"
->>>>>>> outputs
 #include "gui/phrases_page.h"
 #include "gui/remote_page.h"
 #include "gui/reporting_page.h"
@@ -30,11 +27,8 @@ void BuildSettingsPages(WizardSheet& sheet, PageContext& context, const QString&
     sheet.AddPage(new UsersPage(context));
     sheet.AddPage(new ReportingPage(context));
     sheet.AddPage(new PhrasesPage(context));
-<<<<<<< HEAD
     sheet.AddPage(new InputsPage(context));
-=======
     sheet.AddPage(new OutputsPage(context));
->>>>>>> outputs
     sheet.AddPage(new AdvancedPage(context));
     sheet.AddPage(new ZoneVoicePage(context));
     sheet.AddPage(new CloudPage(context));
