@@ -120,9 +120,8 @@ void OutputsPage::ClearSelectedClicked()
         return;
     // A number being typed in goes into the list first, so that it is not typed back after the clear.
     controlView_->NumberDelegate()->FinishEditing();
-    const CommandList commands = ClearControlNumber(Config().Outputs(), current.row());
-    // Without a module (or while another operation runs) the entry goes out with the next write.
-    Context().session.SendNow(commands);
+    // The freed entry goes to the module with the next write, like every other edit of the list.
+    ClearControlNumber(Config().Outputs(), current.row());
     Config().NotifyChanged(SettingsGroup::Outputs);
 }
 

@@ -275,22 +275,19 @@ AnsiString ControlNumbersUsingOutput(const OutputsGroup& group, int output)
     return numbers;
 }
 
-bool ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
+void ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
                           const ConfirmRemoval& confirm)
 {
     if (!ValidOutput(output))
-        return false;
+        return;
     if (code != kOutputManual && !bulkReadRunning) {
         const AnsiString numbers = ControlNumbersUsingOutput(group, output);
-        if (!numbers.empty() && confirm) {
-            if (!confirm(phrases(phrase::RemoveOutputFromNumbers) + u"\n\n" + AnsiToWide(numbers)))
-                return false;
+        if (!numbers.empty() && confirm &&
+            confirm(phrases(phrase::RemoveOutputFromNumbers) + u"\n\n" + AnsiToWide(numbers)))
             RemoveOutputFromControlNumbers(group, output);
-        }
     }
     group.controls[output].function = code & kOutputFunctionMask;
     ApplyFunctionRules(group, output);
-    return true;
 }
 
 void SetOutputPulse(OutputsGroup& group, int output, bool pulse)
@@ -332,14 +329,10 @@ void ToggleControlOutput(OutputsGroup& group, int entry, int output)
     group.controlNumbers[entry].OutputMask ^= ControlMaskBit(output);
 }
 
-CommandList ClearControlNumber(OutputsGroup& group, int entry)
+void ClearControlNumber(OutputsGroup& group, int entry)
 {
-    CommandList commands;
-    if (!ValidEntry(entry))
-        return commands;
-    group.controlNumbers[entry] = ControlNumberEntry{};
-    Append(commands, cmd::SetPGMPhoneNumber(static_cast<std::uint8_t>(entry), 0, ""), 0);
-    return commands;
+    if (ValidEntry(entry))
+        group.controlNumbers[entry] = ControlNumberEntry{};
 }
 
 void SetOutputDefaults(OutputsGroup& group)

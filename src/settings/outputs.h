@@ -146,11 +146,11 @@ AnsiString ControlNumbersUsingOutput(const OutputsGroup& group, int output);
 using ConfirmRemoval = std::function<bool(const WideString& question)>;
 // Changes an output's function. Leaving "Manual" while control numbers name the output (and no bulk read
 // runs) asks phrase 109, an empty line and those numbers; on Yes the output's bit leaves every number, and a
-// number left without an output becomes a free entry; on No nothing changes, the output keeps its function
-// (so no number is left naming an output that no call can switch). Then "Pulse" is forced for functions 1-4,
-// the duration fits the function's limit and the help image takes the function's hint (see helpPhrases).
-// Returns whether the function was taken.
-bool ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
+// number left without an output becomes a free entry; on No the numbers keep it (a later change back to
+// "Manual" lets them switch the output again). The function changes either way. Then "Pulse" is forced for
+// functions 1-4, the duration fits the function's limit and the help image takes the function's hint (see
+// helpPhrases).
+void ChangeOutputFunction(OutputsGroup& group, int output, int code, bool bulkReadRunning, const PhraseLookup& phrases,
                           const ConfirmRemoval& confirm);
 // "Biswitch" where the function allows it.
 void SetOutputPulse(OutputsGroup& group, int output, bool pulse);
@@ -164,10 +164,8 @@ void SetOutputDuration(OutputsGroup& group, int output, int seconds);
 void SetControlNumber(OutputsGroup& group, int entry, std::string_view text, const IoModel& model);
 // An "O1", "O2" or "O3" cell of an entry that has a number toggles that output's bit.
 void ToggleControlOutput(OutputsGroup& group, int entry, int output);
-// "Clear selected": the entry becomes free at once, in the list and in the module. Returns the command that
-// frees it in the module (`SetPGMPhoneNumber` with an empty number and no output); none for an entry
-// outside the list.
-CommandList ClearControlNumber(OutputsGroup& group, int entry);
+// "Clear selected": the entry becomes free (number and outputs); the write of all settings sends it.
+void ClearControlNumber(OutputsGroup& group, int entry);
 
 // "Set default": every output "Manual", "Biswitch", no inversion, 00:00:01; the control list emptied.
 void SetOutputDefaults(OutputsGroup& group);

@@ -312,7 +312,8 @@ TEST(OutputsPage, ReadEditAndWrite)
     EXPECT_EQ(dat->DurationEdit()->time(), QTime(0, 2, 3));
 }
 
-// An output that calls switch leaves "Manual": No keeps everything, Yes frees the output from the numbers.
+// An output that calls switch leaves "Manual": No keeps the numbers' bits, Yes frees the output from them; the
+// function changes either way.
 TEST(OutputsPage, FunctionChangeAsksAboutTheControlNumbers)
 {
     Rig rig;
@@ -332,9 +333,11 @@ TEST(OutputsPage, FunctionChangeAsksAboutTheControlNumbers)
     EXPECT_EQ(dialogs.Messages()[0].text,
               Phrase(rig, phrase::RemoveOutputFromNumbers) + "\n\n37061111111; 37062222222");
     EXPECT_EQ(dialogs.Messages()[0].buttons, kButtonYes | kButtonNo);
-    EXPECT_EQ(rig.window->Config().Outputs(), before);
-    EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputManual)) << "No puts \"Manual\" back";
+    EXPECT_EQ(rig.window->Config().Outputs().controlNumbers, before.controlNumbers);
+    EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputArm));
 
+    // Back to "Manual" asks nothing; leaving it again asks again, and Yes frees the output.
+    Choose(function, Phrase(rig, phrase::OutputManual));
     dialogs.SetNextAnswer(kResultYes);
     Choose(function, Phrase(rig, phrase::OutputArm));
     EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputArm));
@@ -345,8 +348,8 @@ TEST(OutputsPage, FunctionChangeAsksAboutTheControlNumbers)
     EXPECT_EQ(dialogs.Messages().size(), 2u);
 }
 
-// A click on an output cell toggles its bit (sent with the next write); "Clear selected" frees the entry in the
-// module at once. Space toggles the focused cell from the keyboard.
+// A click on an output cell toggles its bit and "Clear selected" frees an entry, both sent with the next write.
+// Space toggles the focused cell from the keyboard.
 TEST(OutputsPage, ControlListTogglesAndClears)
 {
     Rig rig;
@@ -372,9 +375,8 @@ TEST(OutputsPage, ControlListTogglesAndClears)
     rig.Find<QPushButton>("OutputControlClearButton")->click();
     EXPECT_EQ(rig.window->Config().Outputs().controlNumbers[1], ControlNumberEntry{});
     EXPECT_EQ(list->model()->index(1, kNumberColumn).data().toString(), "");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return StoredNumber(rig, 1).first.empty(); }, 5000));
-    EXPECT_EQ(StoredNumber(rig, 1).second, 0);
-    EXPECT_EQ(StoredNumber(rig, 0), (std::pair<std::string, int>{"37061111111", 0x80}));
+    QTest::qWait(200);
+    EXPECT_EQ(StoredNumber(rig, 1), (std::pair<std::string, int>{"37062222222", 0xC0})) << "nothing sent yet";
 }
 
 // "ESIM" on a QRL1-family module hides the list; its numbers stay in the model. A QRL0 keeps it.

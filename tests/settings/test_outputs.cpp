@@ -188,8 +188,7 @@ TEST_F(FunctionChangeTest, NoQuestionOrNoKeepsTheNumbers)
     const auto numbers = group.controlNumbers;
     EXPECT_FALSE(Change(kOutputDisarm, false).empty());
     EXPECT_EQ(group.controlNumbers, numbers);
-    // No keeps "Manual": the numbers still switch the output they name.
-    EXPECT_EQ(group.controls[0], OutputControls{});
+    EXPECT_EQ(group.controls[0].function, kOutputDisarm) << "the function changes; the numbers keep the output";
     EXPECT_EQ(Change(kOutputManual, true), u"");
     EXPECT_EQ(Change(kOutputClearAlarm, true, true), u""); // never asked during a bulk read
     EXPECT_EQ(group.controlNumbers, numbers);
@@ -207,7 +206,7 @@ TEST(OutputRulesTest, HelpImageHintFollowsTheFunction)
     };
     EXPECT_EQ(group.helpPhrases[1], 506);
     for (const auto& [code, hint] : steps) {
-        EXPECT_TRUE(ChangeOutputFunction(group, 1, code, false, Phrase, {}));
+        ChangeOutputFunction(group, 1, code, false, Phrase, {});
         EXPECT_EQ(group.helpPhrases[1], hint) << code;
     }
 
@@ -252,8 +251,8 @@ TEST(OutputRulesTest, PulseAndDurationLimits)
 
     SetOutputInversion(group, 2, true);
     EXPECT_TRUE(group.controls[2].inversion);
-    SetOutputInversion(group, kOutputCount, true); // no such output
-    EXPECT_EQ(ChangeOutputFunction(group, kOutputCount, kOutputArm, false, Phrase, {}), false);
+    SetOutputInversion(group, kOutputCount, true);                            // no such output
+    ChangeOutputFunction(group, kOutputCount, kOutputArm, false, Phrase, {}); // no such output: nothing happens
 }
 
 // A module that reports 0 s gets 00:00:01 back from the next write, after the refresh that follows a read too.
@@ -308,22 +307,18 @@ TEST(ControlListTest, EditingNumbersAndMasks)
     SetControlNumber(group, kControlNumberCount, "1", kThreeOutputs); // beyond the list: ignored
 }
 
-// "Clear selected" frees the entry in the list and gives the command that frees it in the module.
-TEST(ControlListTest, ClearSelectedFreesTheEntryAtOnce)
+// "Clear selected" frees the entry: number and outputs.
+TEST(ControlListTest, ClearSelectedFreesTheEntry)
 {
     OutputsGroup group;
     group.controlNumbers[3] = {"37061111111", 0xE0};
-    const CommandList commands = ClearControlNumber(group, 3);
+    ClearControlNumber(group, 3);
     EXPECT_EQ(group.controlNumbers[3], ControlNumberEntry{});
-    ASSERT_EQ(commands.size(), 1u);
-    tduomenys freed(cmd::kCommandSize, 0);
-    freed[0] = 0x11;
-    freed[1] = 3;
-    EXPECT_EQ(commands[0].report, freed);
 
+    group.controlNumbers[3] = {"37061111111", 0xE0};
     const OutputsGroup before = group;
-    EXPECT_TRUE(ClearControlNumber(group, kControlNumberCount).empty());
-    EXPECT_TRUE(ClearControlNumber(group, -1).empty());
+    ClearControlNumber(group, kControlNumberCount);
+    ClearControlNumber(group, -1);
     EXPECT_EQ(group, before);
 }
 
