@@ -23,6 +23,7 @@ constexpr std::uint8_t kUserNumber = 0x8B;
 constexpr std::uint8_t kItemName = 0x90;
 constexpr std::uint8_t kInput = 0x8F;
 constexpr std::uint8_t kInputSmsText = 0x93;
+constexpr std::uint8_t kControlNumber = 0x91;
 constexpr std::uint8_t kSystemBi = 0xA7;
 constexpr std::uint8_t kRegisteredUser = 0xAA;
 constexpr std::uint8_t kRemoteSettings = 0xB4;
@@ -34,6 +35,9 @@ constexpr std::size_t kUserNumberAt = 1; // after the user index
 constexpr std::size_t kAccountAt = 1;    // after the channel
 constexpr std::size_t kRegisteredNameAt = 9;
 constexpr std::size_t kInputFlagsAt = 1;
+constexpr std::size_t kControlNumberAt = 1;
+constexpr std::size_t kControlMaskAt = 16;
+constexpr std::uint8_t kControlsOutput1 = 0x80;
 // Input flags: the mode in the low bits, "Restore" 0x40.
 constexpr std::uint8_t kInputSendsCid = 0x41;
 constexpr std::uint8_t kInputSendsSms = 0x02;
@@ -85,6 +89,13 @@ std::unique_ptr<ModuleSimulator> MakeDemoModule(TimerService& timers, SimulatorO
     const tduomenys text = WideToBytes(AnsiToWide(kDemoInputSms));
     smsText.insert(smsText.end(), text.begin(), text.end());
     settings.Set({kInputSmsText, 0, 1}, smsText);
+
+    // The first user opens the gate (output 1) with a short call.
+    tduomenys control(kControlMaskAt + 1, 0);
+    const std::string_view controlNumber = kDemoUserNumber;
+    std::copy(controlNumber.begin(), controlNumber.end(), control.begin() + kControlNumberAt);
+    control[kControlMaskAt] = kControlsOutput1;
+    settings.Set({kControlNumber, 0, 0}, control);
 
     // The module is registered with the cloud service, and two smartphone users control it.
     settings.Set({kSystemBi, 0, 0}, tduomenys{0xB1, 0x68, 0xDE, 0x3A}); // 987654321, little-endian
