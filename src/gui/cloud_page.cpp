@@ -55,12 +55,11 @@ struct PrivacyBox
     const char* objectName;
     const char* caption; // the design caption; the language file replaces it
     bool CloudGroup::*field;
-    void (*set)(CloudGroup&, bool);
 };
 constexpr std::array<PrivacyBox, 3> kPrivacyBoxes{{
-    {"CloudReportZoneNamesBox", "Report zone names", &CloudGroup::reportZoneNames, &SetReportZoneNames},
-    {"CloudSaveEventLogBox", "Save event log", &CloudGroup::saveEventLog, &SetSaveEventLog},
-    {"CloudReportUserNamesBox", "Report user names", &CloudGroup::reportUserNames, &SetReportUserNames},
+    {"CloudReportZoneNamesBox", "Report zone names", &CloudGroup::reportZoneNames},
+    {"CloudSaveEventLogBox", "Save event log", &CloudGroup::saveEventLog},
+    {"CloudReportUserNamesBox", "Report user names", &CloudGroup::reportUserNames},
 }};
 
 } // namespace
@@ -182,7 +181,7 @@ QGroupBox* CloudPage::BuildReportsGroup()
 
     auto* everyEvent = new QCheckBox("Every event", group);
     everyEvent->setObjectName("CloudEveryEventBox");
-    Bind().Check(everyEvent, cloud, &CloudGroup::everyEvent, &SetEveryEvent);
+    Bind().Check(everyEvent, cloud, &CloudGroup::everyEvent);
 
     // Never shown: the motion-detection period only travels from the read to the write.
     QComboBox* motion = MakeList(group, "CloudMotionDetectionBox", Items(kCloudPeriodItems));
@@ -211,7 +210,7 @@ QGroupBox* CloudPage::BuildPrivacyGroup()
     for (const PrivacyBox& info : kPrivacyBoxes) {
         auto* box = new QCheckBox(info.caption, group);
         box->setObjectName(info.objectName);
-        Bind().Check(box, cloud, info.field, info.set);
+        Bind().Check(box, cloud, info.field);
         layout->addWidget(box);
     }
     return group;
@@ -224,7 +223,7 @@ QGroupBox* CloudPage::BuildControlGroup()
     controlGroup_->setObjectName("CloudControlGroup");
     auto* stayConnected = new QCheckBox("Stay connected to the SKYRELAY server?", controlGroup_);
     stayConnected->setObjectName("CloudStayConnectedBox");
-    Bind().Check(stayConnected, cloud, &CloudGroup::stayConnected, &SetStayConnected);
+    Bind().Check(stayConnected, cloud, &CloudGroup::stayConnected);
 
     // Never shown: the server ping period only travels from the read to the write.
     pingPeriod_ = MakeList(controlGroup_, "CloudPingPeriodBox", Items(kPingPeriodItems));

@@ -70,6 +70,14 @@ public:
     }
 
     void Check(QAbstractButton* box, SettingsGroup group, std::function<bool()> get, std::function<void(bool)> set);
+    // A plain flag of a group, which no rule of the group follows: the box sets it.
+    template <class Group>
+    void Check(QAbstractButton* box, Group& group, bool Group::*field)
+    {
+        Check(
+            box, GroupOf(group), [&group, field] { return group.*field; },
+            [&group, field](bool on) { group.*field = on; });
+    }
     template <class Group>
     void Check(QAbstractButton* box, Group& group, bool Group::*field, void (*set)(Group&, bool))
     {

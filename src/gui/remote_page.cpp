@@ -24,13 +24,11 @@ struct OptionBox
     const char* objectName;
     const char* caption; // the design caption; the language file replaces it
     bool RemoteServerGroup::*field;
-    void (*set)(RemoteServerGroup&, bool);
 };
 constexpr std::array<OptionBox, 3> kOptionBoxes{{
-    {"RemotePersistentBox", "Persistent connection with a server", &RemoteServerGroup::persistentConnection,
-     &SetRemotePersistentConnection},
-    {"RemoteReportEventsBox", "Report events", &RemoteServerGroup::reportEvents, &SetRemoteReportEvents},
-    {"RemoteEncryptionBox", "Use encryption", &RemoteServerGroup::useEncryption, &SetRemoteUseEncryption},
+    {"RemotePersistentBox", "Persistent connection with a server", &RemoteServerGroup::persistentConnection},
+    {"RemoteReportEventsBox", "Report events", &RemoteServerGroup::reportEvents},
+    {"RemoteEncryptionBox", "Use encryption", &RemoteServerGroup::useEncryption},
 }};
 
 constexpr int kFieldPadding = 12; // the frame and the text margins of a line edit
@@ -57,7 +55,7 @@ RemotePage::RemotePage(PageContext& context, QWidget* parent) : SettingsPage(con
     group_->setObjectName("RemoteServerBox");
     auto* enabled = new QCheckBox("Enable remote server", group_);
     enabled->setObjectName("RemoteEnableBox");
-    Bind().Check(enabled, remote, &RemoteServerGroup::enabled, &SetRemoteEnabled);
+    Bind().Check(enabled, remote, &RemoteServerGroup::enabled);
 
     auto* groupLayout = new QVBoxLayout(group_);
     groupLayout->addWidget(enabled);
@@ -83,7 +81,7 @@ QWidget* RemotePage::BuildDetails()
     for (const OptionBox& info : kOptionBoxes) {
         auto* box = new QCheckBox(info.caption, details_);
         box->setObjectName(info.objectName);
-        Bind().Check(box, remote, info.field, info.set);
+        Bind().Check(box, remote, info.field);
         lastRow = new QHBoxLayout;
         lastRow->addWidget(box);
         layout->addLayout(lastRow);

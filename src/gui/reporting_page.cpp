@@ -308,7 +308,7 @@ QGroupBox* ReportingPage::BuildPeriodicTestGroup()
     Bind().Check(heartbeatEventId_, group, &ReportingGroup::heartbeatEventEnabled, &SetHeartbeatEventEnabled);
     Bind().Text(heartbeatEventCode_, group, &ReportingGroup::heartbeatEventId, &SetHeartbeatEventId, kEventCodeRule);
     heartbeatEventCode_->setMaximumWidth(heartbeatEventCode_->minimumWidth());
-    Bind().Check(accountFromPstn_, group, &ReportingGroup::accountFromLastPstnEvent, &SetAccountFromLastPstnEvent);
+    Bind().Check(accountFromPstn_, group, &ReportingGroup::accountFromLastPstnEvent);
     return periodicGroup_;
 }
 

@@ -192,31 +192,6 @@ void SetPingPeriod(CloudGroup& group, int index)
         group.pingPeriod = index;
 }
 
-void SetEveryEvent(CloudGroup& group, bool on)
-{
-    group.everyEvent = on;
-}
-
-void SetStayConnected(CloudGroup& group, bool on)
-{
-    group.stayConnected = on;
-}
-
-void SetReportZoneNames(CloudGroup& group, bool on)
-{
-    group.reportZoneNames = on;
-}
-
-void SetSaveEventLog(CloudGroup& group, bool on)
-{
-    group.saveEventLog = on;
-}
-
-void SetReportUserNames(CloudGroup& group, bool on)
-{
-    group.reportUserNames = on;
-}
-
 void BuildAlarmSettings(CloudGroup& group, bool defaultsMode)
 {
     if (group.alarmSettings.size() < kAlarmSettingsLength)
@@ -306,26 +281,6 @@ void FinishCloudWrite(CloudGroup& group)
 void SetRemoteDefaults(RemoteServerGroup& group)
 {
     group = RemoteServerGroup{};
-}
-
-void SetRemoteEnabled(RemoteServerGroup& group, bool on)
-{
-    group.enabled = on;
-}
-
-void SetRemotePersistentConnection(RemoteServerGroup& group, bool on)
-{
-    group.persistentConnection = on;
-}
-
-void SetRemoteReportEvents(RemoteServerGroup& group, bool on)
-{
-    group.reportEvents = on;
-}
-
-void SetRemoteUseEncryption(RemoteServerGroup& group, bool on)
-{
-    group.useEncryption = on;
 }
 
 void SetRemotePingMinutes(RemoteServerGroup& group, int minutes)

@@ -104,11 +104,6 @@ void SetTechnicalInfoPeriod(CloudGroup& group, int code);
 void SetMotionDetectionPeriod(CloudGroup& group, int code);
 // An index of kPingPeriodItems; others change nothing.
 void SetPingPeriod(CloudGroup& group, int index);
-void SetEveryEvent(CloudGroup& group, bool on);
-void SetStayConnected(CloudGroup& group, bool on);
-void SetReportZoneNames(CloudGroup& group, bool on);
-void SetSaveEventLog(CloudGroup& group, bool on);
-void SetReportUserNames(CloudGroup& group, bool on);
 
 // The record for writing, built from the kept record (nothing happens while it is shorter than 16 bytes):
 // the control box decides "Every event" (and, when ticked, turns technical info "No" into "24 hours"), the
@@ -181,10 +176,7 @@ inline bool RemoteDetailsShown(const RemoteServerGroup& group)
 }
 
 // ---- Page setters ----
-void SetRemoteEnabled(RemoteServerGroup& group, bool on);
-void SetRemotePersistentConnection(RemoteServerGroup& group, bool on);
-void SetRemoteReportEvents(RemoteServerGroup& group, bool on);
-void SetRemoteUseEncryption(RemoteServerGroup& group, bool on);
+
 // Kept within the record's 16 bits.
 void SetRemotePingMinutes(RemoteServerGroup& group, int minutes);
 // The account and the key keep the hexadecimal digits of a typed or pasted text, in capitals, cut to 6 and

@@ -520,11 +520,6 @@ void SetPutSameToPstn(ReportingGroup& group, std::size_t channel, bool on)
         group.channels[channel].putSameToPstn = on;
 }
 
-void SetAccountFromLastPstnEvent(ReportingGroup& group, bool on)
-{
-    group.accountFromLastPstnEvent = on;
-}
-
 void SetHeartbeatCheck(ReportingGroup& group, bool on)
 {
     group.controlWord.heartbeatCheckEnabled = on;

@@ -205,7 +205,6 @@ void SetChannelAccount(ReportingGroup& group, std::size_t channel, std::string_v
 void SetChannelKey(ReportingGroup& group, std::size_t channel, std::string_view text);
 void SetUseEncryptionKey(ReportingGroup& group, std::size_t channel, bool on);
 void SetPutSameToPstn(ReportingGroup& group, std::size_t channel, bool on);
-void SetAccountFromLastPstnEvent(ReportingGroup& group, bool on);
 void SetHeartbeatCheck(ReportingGroup& group, bool on);
 void SetHeartbeatEventId(ReportingGroup& group, std::string_view text); // 3 digits
 void SetUsbPassword(ReportingGroup& group, std::string_view text);      // 16 characters

@@ -270,11 +270,8 @@ TEST(CloudAlarmSettings, PageSettersKeepTheRecordsRange)
     EXPECT_EQ(group.motionDetection, 7);
     EXPECT_EQ(group.pingPeriod, 5);
 
-    SetEveryEvent(group, true);
-    SetStayConnected(group, true);
-    SetReportZoneNames(group, true);
-    SetSaveEventLog(group, true);
-    SetReportUserNames(group, true);
+    group.everyEvent = group.stayConnected = true;
+    group.reportZoneNames = group.saveEventLog = group.reportUserNames = true;
     EXPECT_FALSE(EventLogListEnabled(group));
     EXPECT_TRUE(PingPeriodListEnabled(group));
     BuildAlarmSettings(group);
@@ -550,10 +547,8 @@ TEST(RemoteServer, PageSettersCleanWhatIsTypedOrPasted)
     SetRemotePingMinutes(group, -5);
     EXPECT_EQ(group.pingMinutes, 0);
 
-    SetRemoteEnabled(group, true);
-    SetRemotePersistentConnection(group, true);
-    SetRemoteReportEvents(group, false);
-    SetRemoteUseEncryption(group, true);
+    group.enabled = group.persistentConnection = group.useEncryption = true;
+    group.reportEvents = false;
     EXPECT_TRUE(RemoteDetailsShown(group));
     EXPECT_TRUE(RemoteKeyFieldEnabled(group));
     EXPECT_EQ(RemoteSettingsBytes(group)[0], 0x0B);
