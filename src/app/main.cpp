@@ -1,5 +1,6 @@
 // qrl-loader: the configuration program's main window, for a USB module or the built-in demo module.
 
+#include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/placeholder_window.h"
@@ -68,6 +69,33 @@ void Grab(QWidget* w, const QString& file)
     std::cout << file.toStdString() << "\n";
 }
 
+// The compressed-log window with the module's stored log read, then its two chart pages; done() follows.
+void ShootCompressedLog(gui::CompressedLogWindow& log, const QString& folder, std::function<void()> done)
+{
+    log.Open();
+    log.ReadFromModule();
+    auto* poll = new QTimer(&log);
+    QObject::connect(poll, &QTimer::timeout, [&log, poll, folder, done] {
+        if (log.Reading())
+            return;
+        poll->deleteLater();
+        QTimer::singleShot(200, [&log, folder, done] {
+            Grab(&log, folder + "/compressed_log.png");
+            log.ShowPage(gui::kCompressedLogChart);
+            QTimer::singleShot(300, [&log, folder, done] {
+                Grab(&log, folder + "/compressed_log_chart.png");
+                log.ShowPage(gui::kCompressedLogCounts);
+                QTimer::singleShot(300, [&log, folder, done] {
+                    Grab(&log, folder + "/compressed_log_counts.png");
+                    log.ShowPage(gui::kCompressedLogEvents);
+                    done();
+                });
+            });
+        });
+    });
+    poll->start(100);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,10 +113,11 @@ int main(int argc, char** argv)
                             "PRODUCT");
     QCommandLineOption quitAfterShow("quit-after-show",
                                      "Print the milliseconds from process start to the shown main window, then quit.");
-    QCommandLineOption screenshot("screenshot",
-                                  "Save pictures of the main screen, the wizard and the progress window "
-                                  "into DIR (use with --demo), then quit.",
-                                  "DIR");
+    QCommandLineOption screenshot(
+        "screenshot",
+        "Save pictures of the main screen, the wizard, the progress window and the compressed log window "
+        "into DIR (use with --demo), then quit.",
+        "DIR");
     parser.addOption(demo);
     parser.addOption(quitAfterShow);
     parser.addOption(screenshot);
@@ -147,7 +176,7 @@ int main(int argc, char** argv)
     // The windows that later versions fill, in their place of the start-up order.
     using gui::PlaceholderWindow;
     PlaceholderWindow phraseEditor("CompsEditorForm", "Phrase editor", {640, 480});
-    PlaceholderWindow compressedLog("LDForm", "Compressed log", {800, 600});
+    gui::CompressedLogWindow compressedLog(window.Link(), [&window] { return window.Busy(); });
     PlaceholderWindow popup("PopupForm", "QRL0 / QRL1 Loader", {320, 200});
     PlaceholderWindow liveLog("LogF", "Log", {992, 624});
     PlaceholderWindow updateNotice("UpdateForm", "Update", {480, 360});
@@ -189,7 +218,7 @@ int main(int argc, char** argv)
         static std::function<void(std::size_t)> next;
         next = [&](std::size_t i) {
             if (i == sequence.size()) {
-                QCoreApplication::quit();
+                ShootCompressedLog(compressedLog, shots.folder, [] { QCoreApplication::quit(); });
                 return;
             }
             sequence[i].prepare();

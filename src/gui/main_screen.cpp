@@ -1,5 +1,6 @@
 #include "gui/main_screen.h"
 
+#include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
 #include "gui/widget_helpers.h"
 #include "settings/module_state.h"
@@ -99,6 +100,10 @@ MainScreen::MainScreen(QWidget* parent)
     templatesRow->addWidget(opened);
     templatesRow->addWidget(templateName_, 1);
 
+    // The module's stored modem history, or a ".glc" file of it.
+    auto* compressedLog = MakeButton(this, "CompressedLogButton", "Compressed log");
+    connect(compressedLog, &QPushButton::clicked, this, [] { OpenCompressedLogWindow(); });
+
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
     left->addWidget(manualConfig_);
@@ -111,6 +116,7 @@ MainScreen::MainScreen(QWidget* parent)
     right->setSpacing(10);
     right->addLayout(languageRow);
     right->addWidget(templates);
+    right->addWidget(compressedLog);
     right->addWidget(BuildManualsGroup());
     right->addStretch();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The "Main Screen" sheet: the way into the settings ("Manual Configuration"), the template load, the
-// factory default, the module type, the language and the manuals found beside the program.
+// factory default, the module type, the language, the compressed-log window and the manuals found beside
+// the program.
 
 #include "lang/manuals.h"
 #include "settings/qrl2cr.h"

@@ -32,9 +32,18 @@ public:
     // starts over; answers still on their way are added to the new read, as the module sends them.
     void Start();
     // Asks for the next event once more (the module may have missed a request), forgetting the command
-    // names the log defined, so that decoding the log again finds them anew.
+    // names the log defined, so that decoding the log again finds them anew. After a Cancel this goes on
+    // where the read stopped; after the end of the log the module answers with the end once more.
     void Refresh();
+    // Stops the read: no further request goes out, an answer still on its way is not added, and the live
+    // log is started again. The events read so far stay in the decompressor. False when no read runs.
+    bool Cancel();
 
+    // Starts the module's live log again, as the end of a read does (also after a log from a file is shown).
+    void RestartLiveLog();
+
+    // A read or refresh has been asked for and neither its end nor a Cancel has come.
+    bool Running() const { return running_; }
     bool Complete() const { return complete_; }
     // Answers that carried an event since the last Start.
     int Answers() const { return answers_; }
@@ -44,6 +53,7 @@ private:
 
     TQRL2& link_;
     tLogDecompressor& log_;
+    bool running_ = false;
     bool complete_ = false;
     int answers_ = 0;
 };

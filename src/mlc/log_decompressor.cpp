@@ -142,9 +142,9 @@ bool tLogDecompressor::LoadFromFile(const std::string& fileName)
     return ReadElements(std::span(data, bytes->size()), "'" + fileName + "'");
 }
 
-bool tLogDecompressor::LoadFromBytes(std::span<const std::uint8_t> bytes)
+bool tLogDecompressor::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& source)
 {
-    return ReadElements(bytes, "The compressed log");
+    return ReadElements(bytes, source);
 }
 
 bool tLogDecompressor::ReadElements(std::span<const std::uint8_t> bytes, const std::string& source)

@@ -60,6 +60,8 @@ struct MlcDateTime
     int hour;
     int minute;
     int second;
+
+    bool operator==(const MlcDateTime&) const = default;
 };
 
 // Turns a time stamp into the text shown for it: date, a blank, time.
@@ -114,8 +116,8 @@ public:
     // element of length 0 stops reading at its offset, and a last element cut short by the end of the file
     // keeps the bytes that are there; both keep the events read so far and give false. OnError says why.
     bool LoadFromFile(const std::string& fileName);
-    // The same for the bytes of a ".glc" file already in memory.
-    bool LoadFromBytes(std::span<const std::uint8_t> bytes);
+    // The same for the bytes of a ".glc" file already in memory; source names them in the messages.
+    bool LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& source = "The compressed log");
 
     // Writes every event as one element. Gives false without writing when the file's folder is missing and
     // createFolders is not set, or when the file exists and overwrite is not set; OnError says why, as it

@@ -110,26 +110,19 @@ private:
 
 // ---- Decoders
 
-void DecodeTimestamp(const Data& d, const MlcDecodeContext& context, ItemSink& sink)
+void DecodeTimestamp(const tduomenys& data, const MlcDecodeContext& context, ItemSink& sink)
 {
-    // A module without a set clock stores zeros.
-    if (d[0] == 0 || d[1] == 0 || d[2] == 0) {
+    const MlcTimestamp stamp = ReadMlcTimestamp(data);
+    switch (stamp.kind) {
+    case MlcTimestamp::Kind::ClockNotSet:
         sink.Add({}, u"Invalid", sink.Color());
-        return;
+        break;
+    case MlcTimestamp::Kind::Valid:
+        sink.Add({}, context.formatDateTime ? context.formatDateTime(stamp.time) : WideString(), sink.Color());
+        break;
+    case MlcTimestamp::Kind::Impossible:
+        break;
     }
-    const MlcDateTime t{
-        .year = (d[0] & 0x3F) + 2000,
-        .month = d[1] & 0x0F,
-        .day = d[2] & 0x1F,
-        .hour = d[3] & 0x1F,
-        .minute = (d[0] >> 6) * 16 + (d[1] >> 4),
-        .second = (d[2] >> 5) * 8 + (d[3] >> 5),
-    };
-    const std::chrono::year_month_day date{std::chrono::year(t.year), std::chrono::month(t.month),
-                                           std::chrono::day(t.day)};
-    if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59)
-        return;
-    sink.Add({}, context.formatDateTime ? context.formatDateTime(t) : WideString(), sink.Color());
 }
 
 // One item for a pair of command sets: "ERROR" and the failed commands in red when any known command
@@ -331,6 +324,40 @@ std::vector<MlcCommandName> ToNames(auto table)
 
 } // namespace
 
+MlcTimestamp ReadMlcTimestamp(const tduomenys& data)
+{
+    const Data d(data);
+    // A module without a set clock stores zeros.
+    if (d[0] == 0 || d[1] == 0 || d[2] == 0)
+        return {MlcTimestamp::Kind::ClockNotSet, {}};
+    const MlcDateTime t{
+        .year = (d[0] & 0x3F) + 2000,
+        .month = d[1] & 0x0F,
+        .day = d[2] & 0x1F,
+        .hour = d[3] & 0x1F,
+        .minute = (d[0] >> 6) * 16 + (d[1] >> 4),
+        .second = (d[2] >> 5) * 8 + (d[3] >> 5),
+    };
+    const std::chrono::year_month_day date{std::chrono::year(t.year), std::chrono::month(t.month),
+                                           std::chrono::day(t.day)};
+    if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return {MlcTimestamp::Kind::Impossible, {}};
+    return {MlcTimestamp::Kind::Valid, t};
+}
+
+std::optional<MlcModemStatus> ReadMlcModemStatus(const tMLCEventDescriptor& descriptor, const tduomenys& data)
+{
+    const Data d(data);
+    switch (descriptor.decoder) {
+    case MlcDecoder::M16:
+        return MlcModemStatus{static_cast<std::uint16_t>(d.U16Le(0)), d[2]};
+    case MlcDecoder::M8:
+        return MlcModemStatus{static_cast<std::uint16_t>(d[0] & 0x1F), static_cast<std::uint8_t>(d[0] >> 5)};
+    default:
+        return std::nullopt;
+    }
+}
+
 const std::vector<MlcCommandName>& BuiltInSetupNames()
 {
     static const std::vector<MlcCommandName> names = ToNames(MlcBuiltInSetupCommands());
@@ -353,7 +380,7 @@ void DecodeMlcEvent(const tMLCEventDescriptor& descriptor, const tduomenys& data
     case MlcDecoder::None:
         break;
     case MlcDecoder::T:
-        DecodeTimestamp(d, context, sink);
+        DecodeTimestamp(data, context, sink);
         break;
     case MlcDecoder::S32:
         DecodeCommandSets(d.U32Le(0), d.U32Le(4), builtIn ? BuiltInSetupNames() : context.setupNames, sink);
@@ -362,11 +389,11 @@ void DecodeMlcEvent(const tMLCEventDescriptor& descriptor, const tduomenys& data
         DecodeCommandSets(d.U16Le(0), d.U16Le(2), builtIn ? BuiltInMonitoringNames() : context.monitoringNames, sink);
         break;
     case MlcDecoder::M16:
-        DecodeModemStatus(d.U16Le(0), d[2], sink);
+    case MlcDecoder::M8: {
+        const MlcModemStatus status = *ReadMlcModemStatus(descriptor, data);
+        DecodeModemStatus(status.flags, status.level, sink);
         break;
-    case MlcDecoder::M8:
-        DecodeModemStatus(d[0] & 0x1F, d[0] >> 5, sink);
-        break;
+    }
     case MlcDecoder::C:
         DecodeCommandStatus(d, false, sink);
         break;

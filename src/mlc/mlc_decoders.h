@@ -5,6 +5,7 @@
 #include "mlc/log_decompressor.h"
 #include "mlc/mlc_tables.h"
 
+#include <optional>
 #include <vector>
 
 namespace qrl {
@@ -23,6 +24,32 @@ struct MlcDecodeContext
 // whose data make no sense, such as an impossible date).
 void DecodeMlcEvent(const tMLCEventDescriptor& descriptor, const tduomenys& data, MlcDecodeContext& context,
                     TMLCItemDataArray& items);
+
+// The date and time a time stamp event carries: a real date and time, zeros (the module's clock was not
+// set yet) or fields that make no date (month 0 or above 12, day beyond the month, hour above 23, minute or
+// second above 59).
+struct MlcTimestamp
+{
+    enum class Kind : std::uint8_t
+    {
+        Valid,
+        ClockNotSet,
+        Impossible,
+    };
+    Kind kind;
+    MlcDateTime time; // set when Valid
+};
+MlcTimestamp ReadMlcTimestamp(const tduomenys& data);
+
+// What a modem status event reports: the status flags (MlcModemStatusFlags) and the GSM signal level.
+struct MlcModemStatus
+{
+    std::uint16_t flags;
+    std::uint8_t level;
+};
+// The modem status of an event whose descriptor decodes one (the full and the short status); nullopt for
+// every other event.
+std::optional<MlcModemStatus> ReadMlcModemStatus(const tMLCEventDescriptor& descriptor, const tduomenys& data);
 
 // The version-1 command names as rows of the log-defined tables.
 const std::vector<MlcCommandName>& BuiltInSetupNames();

@@ -25,6 +25,17 @@ WideString MlcDoneText(int eventCount, int byteCount)
     return Wide("Done, got " + std::to_string(eventCount) + " events (" + std::to_string(byteCount) + " bytes)");
 }
 
+WideString MlcProgressText(int eventCount, int byteCount)
+{
+    return Wide(std::to_string(eventCount) + " events (" + std::to_string(byteCount) + " bytes)");
+}
+
+WideString MlcStoppedText(MlcReadStop why, int eventCount, int byteCount)
+{
+    const char* start = why == MlcReadStop::Cancelled ? "Cancelled, got " : "Module disconnected, got ";
+    return Wide(start) + MlcProgressText(eventCount, byteCount);
+}
+
 std::vector<WideString> MlcTimestampLines(const TMLCItemDataArray& items)
 {
     std::vector<WideString> lines;
@@ -82,14 +93,22 @@ WideString MlcCopyText(const TMLCItemDataArray& items, std::span<const std::size
         for (const WideString* part : {&item.Text1, &item.Text2, &item.Text3}) {
             if (part != &item.Text1)
                 text += u'\t';
-            for (char16_t c : *part) {
-                if (c != 0)
-                    text += c;
-            }
+            text += MlcWithoutNul(*part);
         }
         text += u"\r\n";
     }
     return text;
+}
+
+WideString MlcWithoutNul(const WideString& text)
+{
+    WideString clean;
+    clean.reserve(text.size());
+    for (char16_t c : text) {
+        if (c != 0)
+            clean += c;
+    }
+    return clean;
 }
 
 std::string MlcColorText(std::uint32_t color)

@@ -19,6 +19,18 @@ inline constexpr char16_t kMlcStatusProcessing[] = u"Processing...";
 // "Done, got N events (B bytes)".
 WideString MlcDoneText(int eventCount, int byteCount);
 
+// While the log is read: "N events (B bytes)" received so far.
+WideString MlcProgressText(int eventCount, int byteCount);
+
+// Why a read ended before the end of the log.
+enum class MlcReadStop : std::uint8_t
+{
+    Cancelled,
+    Disconnected,
+};
+// "Cancelled, got N events (B bytes)" or "Module disconnected, got N events (B bytes)".
+WideString MlcStoppedText(MlcReadStop why, int eventCount, int byteCount);
+
 // "Timestamp: " + details of every time stamp item, in item order.
 std::vector<WideString> MlcTimestampLines(const TMLCItemDataArray& items);
 
@@ -41,6 +53,9 @@ std::vector<WideString> MlcStatisticsLines(const TMLCEvents& events);
 // The clipboard text of the given rows (indexes into items, in list order): TEXT1 TAB TEXT2 TAB TEXT3 CR LF
 // each, with NUL characters removed.
 WideString MlcCopyText(const TMLCItemDataArray& items, std::span<const std::size_t> rows);
+
+// A text without its NUL characters (what is left of the module's 16-bit texts), as the list shows it.
+WideString MlcWithoutNul(const WideString& text);
 
 // 0x00BBGGRR as "#RRGGBB".
 std::string MlcColorText(std::uint32_t color);

@@ -130,6 +130,40 @@ TEST(MlcTransfer, RefreshResumesAfterALostRequest)
     EXPECT_EQ(rig.completions, 1);
 }
 
+TEST(MlcTransfer, CancelStopsTheRequestsDropsTheLateAnswerAndRestartsTheLiveLog)
+{
+    Rig rig;
+    const std::vector<tduomenys> demo = sim::DemoCompressedLog();
+    rig.sim.SetCompressedLog(demo);
+    rig.transfer.Start();
+    ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.transfer.Answers() == 20; }, 10'000));
+    ASSERT_TRUE(rig.transfer.Running());
+
+    // The request for event 21 is on its way: its answer must not be added.
+    EXPECT_TRUE(rig.transfer.Cancel());
+    EXPECT_FALSE(rig.transfer.Running());
+    EXPECT_FALSE(rig.transfer.Cancel()) << "nothing left to cancel";
+    const std::int64_t cancelledAt = rig.clock.NowMs();
+    rig.clock.Advance(1000);
+    EXPECT_EQ(rig.log.EventCount(), 20);
+    EXPECT_EQ(rig.completions, 0);
+    EXPECT_FALSE(rig.transfer.Complete());
+    const auto requests = rig.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().first, 0x41) << "the live log goes on";
+    EXPECT_TRUE(rig.sim.IsMonitoring());
+    int requestsAfterCancel = 0;
+    for (const auto& [code, time] : requests)
+        requestsAfterCancel += code == 0x49 && time > cancelledAt;
+    EXPECT_LE(requestsAfterCancel, 1) << "only the request already queued may still go out";
+
+    // A new read starts from the first event and gets the whole log.
+    rig.transfer.Start();
+    ASSERT_TRUE(rig.RunToEnd());
+    EXPECT_EQ(rig.log.SaveToBytes(), Concatenated(demo));
+    EXPECT_EQ(rig.completions, 1);
+}
+
 TEST(MlcTransfer, WithoutAModuleNothingIsSent)
 {
     Rig rig;

@@ -34,6 +34,10 @@ TEST(MlcTexts, StatusTimestampsCopyAndColour)
 {
     EXPECT_EQ(MlcDoneText(1, 5), u"Done, got 1 events (5 bytes)");
     EXPECT_EQ(MlcDoneText(0, 0), u"Done, got 0 events (0 bytes)");
+    EXPECT_EQ(MlcProgressText(12, 40), u"12 events (40 bytes)");
+    EXPECT_EQ(MlcStoppedText(MlcReadStop::Cancelled, 3, 9), u"Cancelled, got 3 events (9 bytes)");
+    EXPECT_EQ(MlcStoppedText(MlcReadStop::Disconnected, 0, 0), u"Module disconnected, got 0 events (0 bytes)");
+    EXPECT_EQ(MlcWithoutNul(WideString(u"Q\0R\0L", 5)), u"QRL");
 
     const TMLCItemDataArray items = {
         {u"Timestamp", u"", u"15.03.2024 13:36:25", 0xC488FF, 1},
