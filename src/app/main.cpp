@@ -176,7 +176,16 @@ int main(int argc, char** argv)
     // The windows that later versions fill, in their place of the start-up order.
     using gui::PlaceholderWindow;
     PlaceholderWindow phraseEditor("CompsEditorForm", "Phrase editor", {640, 480});
-    gui::CompressedLogWindow compressedLog(window.Link(), [&window] { return window.Busy(); });
+    // Its read is a long operation of the session: nothing else starts meanwhile, and it waits for the others.
+    gui::CompressedLogWindow compressedLog(window.Link(), [&window] {
+        return window.Busy() && window.Session().Running() != LongOperation::CompressedLogRead;
+    });
+    compressedLog.ReadingChanged = [&window](bool reading) {
+        if (reading)
+            window.Session().BeginCompressedLogRead();
+        else
+            window.Session().EndCompressedLogRead();
+    };
     PlaceholderWindow popup("PopupForm", "QRL0 / QRL1 Loader", {320, 200});
     PlaceholderWindow liveLog("LogF", "Log", {992, 624});
     PlaceholderWindow updateNotice("UpdateForm", "Update", {480, 360});

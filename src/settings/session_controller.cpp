@@ -97,6 +97,8 @@ LongOperation SessionController::Running() const
         return LongOperation::Read;
     if (const OperatorRefresh* refresh = config_.Refresh(); refresh && refresh->Running())
         return LongOperation::OperatorRefresh;
+    if (compressedLogRead_)
+        return LongOperation::CompressedLogRead;
     return LongOperation::None;
 }
 
@@ -151,6 +153,7 @@ void SessionController::Disconnected()
     clockMonitorTimer_->Stop();
     passwordCheckTimer_->Stop();
     unlockTimer_->Stop();
+    compressedLogRead_ = false;
     status_ = StatusDisplay{};
     CloseProgress();
     if (Events.Disconnected)
@@ -346,6 +349,21 @@ void SessionController::SetUnlockRefused(bool refused)
         return;
     config_.State().unlockRefused = refused;
     config_.NotifyChanged(SettingsGroup::ModuleState);
+}
+
+bool SessionController::BeginCompressedLogRead()
+{
+    if (Busy() || !link_.Connected())
+        return false;
+    compressedLogRead_ = true;
+    UpdateBusy();
+    return true;
+}
+
+void SessionController::EndCompressedLogRead()
+{
+    compressedLogRead_ = false;
+    UpdateBusy();
 }
 
 PanelConnectStart SessionController::TryPanelConnect()

@@ -34,10 +34,11 @@ namespace qrl {
 enum class LongOperation : std::uint8_t
 {
     None,
-    Read,            // the read of all settings, from the wait for the first report to its end
-    WriteAll,        // the write of all settings (its read-back counts as Read)
-    Reset,           // "Set default" or the factory default, during the module's reset time
-    OperatorRefresh, // "Refresh GSM Network list"
+    Read,              // the read of all settings, from the wait for the first report to its end
+    WriteAll,          // the write of all settings (its read-back counts as Read)
+    Reset,             // "Set default" or the factory default, during the module's reset time
+    OperatorRefresh,   // "Refresh GSM Network list"
+    CompressedLogRead, // the compressed log window reads the module's stored log
 };
 
 // What a long operation's progress window shows.
@@ -157,6 +158,11 @@ public:
     // then the monitor, with the panel-link status line cleared and the attempt flag set so that the
     // panel's answers in the live log reach the line. Sent, or why not.
     PanelConnectStart TryPanelConnect();
+    // The compressed log window reads the module's stored log: nothing else starts meanwhile. Begin is refused
+    // (false) while another long operation runs or no module is open; End (also at disconnect) lets the rest
+    // start again.
+    bool BeginCompressedLogRead();
+    void EndCompressedLogRead();
 
 private:
     void Connected();
@@ -181,6 +187,7 @@ private:
     bool readOnConnect_ = true;
     bool readSettingsOption_ = true;
     bool reading_ = false; // the read sequence runs (until it closes its progress)
+    bool compressedLogRead_ = false;
     int readsCompleted_ = 0;
     LongOperation lastRunning_ = LongOperation::None;
     StatusDisplay status_;

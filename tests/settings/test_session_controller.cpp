@@ -327,6 +327,31 @@ TEST(SessionController, TryPanelConnectStartsAnAttempt)
     EXPECT_EQ(rig.config.PanelLink().status, PanelLinkStatus::Connected) << "the attempt has ended";
 }
 
+// The compressed log window's read is a long operation like the others: it waits for them, and nothing starts
+// while it runs; a disconnect ends it.
+TEST(SessionController, CompressedLogReadRunsAlone)
+{
+    SessionRig rig;
+    EXPECT_FALSE(rig.session.BeginCompressedLogRead()) << "no module";
+    rig.Plug();
+    EXPECT_FALSE(rig.session.BeginCompressedLogRead()) << "the settings are being read";
+    ASSERT_TRUE(rig.RunUntilIdle());
+
+    ASSERT_TRUE(rig.session.BeginCompressedLogRead());
+    EXPECT_EQ(rig.session.Running(), LongOperation::CompressedLogRead);
+    EXPECT_EQ(rig.busy.back(), LongOperation::CompressedLogRead);
+    EXPECT_FALSE(rig.session.ReadSettings());
+    EXPECT_TRUE(rig.session.SendData().busy);
+    EXPECT_FALSE(rig.session.BeginCompressedLogRead());
+    rig.session.EndCompressedLogRead();
+    EXPECT_EQ(rig.session.Running(), LongOperation::None);
+
+    ASSERT_TRUE(rig.session.BeginCompressedLogRead());
+    rig.bus.Unplug(rig.module);
+    rig.clock.Advance(10);
+    EXPECT_EQ(rig.session.Running(), LongOperation::None);
+}
+
 TEST(SessionController, DisconnectEndsTheReadQuietly)
 {
     SessionRig rig;
