@@ -10,14 +10,34 @@
 #include "support/temp_dir.h"
 #include "util/ini.h"
 
+#include <functional>
 #include <memory>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <string_view>
 #include <vector>
 
 namespace qrl::gui::test_rig {
 
 inline constexpr int kReadLimitMs = 30000;
+
+// Runs the event loop until done() or limitMs have passed. QTest::qWaitFor naps 10 ms between rounds, which
+// makes an exchange of a few hundred reports take seconds; this wakes for every event.
+inline bool RunUntil(const std::function<bool()>& done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // the loop looks at done() at least this often
+    wake.start(10);
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 inline std::vector<std::uint8_t> Bytes(std::string_view s)
 {
@@ -57,7 +77,7 @@ struct Rig
     {
         const int before = window->ReadsCompleted();
         bus.Plug(*module);
-        return QTest::qWaitFor([&] { return window->ReadsCompleted() > before; }, kReadLimitMs);
+        return RunUntil([&] { return window->ReadsCompleted() > before; }, kReadLimitMs);
     }
     template <class T>
     T* Find(const char* name) const

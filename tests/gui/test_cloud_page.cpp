@@ -76,7 +76,7 @@ bool SendAndReadBack(Rig& rig, int reads)
 {
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    return QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == reads; }, 2 * kReadLimitMs);
+    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == reads; }, 2 * kReadLimitMs);
 }
 
 TEST(CloudPage, ReadShowsTheRecordAndEditsAreWrittenBack)
@@ -182,7 +182,7 @@ TEST(CloudPage, DeleteSelectedClearsTheRowOnTheModuleAtOnce)
 
     users->selectRow(4);
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return StoredUser(rig, 4).empty(); }, 3000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return StoredUser(rig, 4).empty(); }, 3000));
     EXPECT_EQ(StoredUser(rig, 0), u"Ana");
     EXPECT_EQ(Cell(users, 4, RegisteredUsersModel::kNameColumn), "");
     EXPECT_EQ(Cell(users, 0, RegisteredUsersModel::kNameColumn), "Ana");
@@ -191,7 +191,7 @@ TEST(CloudPage, DeleteSelectedClearsTheRowOnTheModuleAtOnce)
         const auto deleted = std::find(codes.rbegin(), codes.rend(), std::uint8_t{0x2A});
         return std::find(codes.rbegin(), deleted, std::uint8_t{0x41}) != deleted;
     };
-    EXPECT_TRUE(QTest::qWaitFor(monitorAfterDelete, 3000)) << "the monitor is started again";
+    EXPECT_TRUE(test_rig::RunUntil(monitorAfterDelete, 3000)) << "the monitor is started again";
 
     // While the settings are written nothing else goes to the module.
     rig.window->Config().Users().AccessPIN = "1234";
@@ -201,7 +201,7 @@ TEST(CloudPage, DeleteSelectedClearsTheRowOnTheModuleAtOnce)
     users->selectRow(0);
     page->DeleteSelectedClicked();
     EXPECT_EQ(Cell(users, 0, RegisteredUsersModel::kNameColumn), "Ana");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
     EXPECT_EQ(deletes(), 1);
     EXPECT_EQ(StoredUser(rig, 0), u"Ana");
     EXPECT_TRUE(button->isEnabled());

@@ -35,28 +35,15 @@ std::string Concatenated(const std::vector<tduomenys>& elements)
     return bytes;
 }
 
-// Runs the event loop until done(). QTest::qWaitFor naps 10 ms between rounds, which makes an exchange of a
-// few hundred reports take seconds; this wakes for every event.
-bool RunUntil(const std::function<bool()>& done, int limitMs = test_rig::kReadLimitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(10);
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using test_rig::RunUntil;
 
 // Plugs the module in and waits for the read of its settings.
 bool PlugAndRead(Rig& rig)
 {
     const int before = rig.window->ReadsCompleted();
     rig.bus.Plug(*rig.module);
-    return RunUntil([&] { return rig.window->ReadsCompleted() > before && !rig.window->Busy(); });
+    return RunUntil([&] { return rig.window->ReadsCompleted() > before && !rig.window->Busy(); },
+                    test_rig::kReadLimitMs);
 }
 
 MlcDateTimeFormatter Fixed()
@@ -100,7 +87,7 @@ struct Window
     }
     bool WaitUntilRead()
     {
-        return RunUntil([this] { return !w.Reading(); });
+        return RunUntil([this] { return !w.Reading(); }, test_rig::kReadLimitMs);
     }
     int ModuleRequests(std::uint8_t code, const Rig& rig) const
     {
@@ -132,7 +119,8 @@ TEST(CompressedLogWindow, ReadFromTheModuleListsEveryEventTheStatisticsAndTheCha
     window.Button("ReadCompressedLogButton")->click();
     EXPECT_FALSE(window.w.Reading());
     EXPECT_TRUE(RunUntil([&] { return !window.Button("ReadCompressedLogButton")->isEnabled(); }, 1000));
-    ASSERT_TRUE(RunUntil([&] { return rig.window->ReadsCompleted() == 1 && !rig.window->Busy(); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return rig.window->ReadsCompleted() == 1 && !rig.window->Busy(); }, test_rig::kReadLimitMs));
     EXPECT_EQ(window.ModuleRequests(0x48, rig), 0);
 
     ASSERT_TRUE(window.ClickRead());

@@ -82,7 +82,7 @@ TEST(GsmModemPage, RefreshFillsTheOperatorListFromTheScan)
         {1, "Alpha", "2461", 5, 7},
     });
     ASSERT_TRUE(rig.PlugAndRead());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test_rig::RunUntil(
         [&] {
             return rig.Find<QLabel>("SettedUpLed")->property("on").toBool() &&
                    rig.Find<QLabel>("GsmAttachedLed")->property("on").toBool();
@@ -92,7 +92,7 @@ TEST(GsmModemPage, RefreshFillsTheOperatorListFromTheScan)
     rig.Find<QPushButton>("RefreshNetworksButton")->click();
     ASSERT_TRUE(rig.window->Config().Refresh()->Running());
     EXPECT_TRUE(rig.window->Progress()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->Config().Refresh()->Running(); }, 15000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.window->Config().Refresh()->Running(); }, 15000));
     EXPECT_FALSE(rig.window->Progress()->isVisible());
 
     const QTableView* view = rig.Find<QTableView>("VSTGSM");

@@ -113,7 +113,7 @@ bool SendAndReadBack(Rig& rig)
     const int before = rig.window->ReadsCompleted();
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    return QTest::qWaitFor([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
+    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
 }
 
 TEST(InputsPage, GroupsAndCaptionsFollowTheModel)
@@ -357,7 +357,7 @@ TEST(InputsPage, SmsInputThatReachesNobodyOpensUsersWithAlarmSmsBlinking)
     QTest::keyClick(in2->WarningButton(), Qt::Key_Space);
     EXPECT_EQ(rig.window->Wizard()->CurrentPage(), kPageUsers);
     const UsersPage* users = rig.window->Wizard()->FindPage<UsersPage>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return users->Blinking(NodeKind::AlarmSms); }, 1000));
+    EXPECT_TRUE(test_rig::RunUntil([&] { return users->Blinking(NodeKind::AlarmSms); }, 1000));
 
     // A user with "Alarm SMS": entering the page again hides the warning.
     rig.window->OpenStep(kStepGprs);

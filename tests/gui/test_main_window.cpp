@@ -44,11 +44,11 @@ struct WindowRig : test_rig::Rig
     void Plug()
     {
         bus.Plug(*module);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Link().Connected(); }, 3000));
+        ASSERT_TRUE(test_rig::RunUntil([&] { return window->Link().Connected(); }, 3000));
     }
     bool WaitForRead()
     {
-        return QTest::qWaitFor([&] { return window->ReadsCompleted() > 0; }, kReadLimitMs);
+        return test_rig::RunUntil([&] { return window->ReadsCompleted() > 0; }, kReadLimitMs);
     }
     QString ModuleLabel() const { return window->findChild<QLabel*>("ModuleLabel")->text(); }
 };
@@ -57,7 +57,7 @@ TEST(MainWindow, ConnectReadsTheModuleIntoTheModelAndShowsIt)
 {
     WindowRig rig;
     rig.module->Settings().Set({0x81, 0, 0}, Text("apn.from.module"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->windowTitle().endsWith(" v1.45"); }, 2000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->windowTitle().endsWith(" v1.45"); }, 2000));
     EXPECT_EQ(rig.ModuleLabel(), "No Module");
     EXPECT_FALSE(rig.window->ModulePagesShown());
 
@@ -81,11 +81,11 @@ TEST(MainWindow, ConnectReadsTheModuleIntoTheModelAndShowsIt)
     EXPECT_TRUE(rig.module->Clock().has_value()) << "the clock is set at connect";
 
     // The status report reaches the grid and the signal picture.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->Status().grid[1][1] == "Present: 1"; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->Status().signalPicture > 0; }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->Status().grid[1][1] == "Present: 1"; }, 3000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->Status().signalPicture > 0; }, 5000));
 
     rig.bus.Unplug(*rig.module);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->ModulePagesShown(); }, 3000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.window->ModulePagesShown(); }, 3000));
     EXPECT_EQ(rig.ModuleLabel(), "No Module");
 }
 
@@ -113,7 +113,7 @@ TEST(MainWindow, UsbPasswordPrompt)
             EXPECT_FALSE(rig.module->PasswordRequired());
             EXPECT_EQ(rig.quits, 0);
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.quits > 0; }, 3000));
+            ASSERT_TRUE(test_rig::RunUntil([&] { return rig.quits > 0; }, 3000));
             QTest::qWait(200);
             EXPECT_EQ(rig.window->ReadsCompleted(), 0);
             EXPECT_FALSE(rig.window->Link().ReadingAll());
@@ -127,9 +127,9 @@ TEST(MainWindow, ReadTimeOutIsReported)
     WindowRig rig;
     rig.Plug();
     // The module stops answering in the middle of the read.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->Progress()->ProgressValue() > 20; }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->Progress()->ProgressValue() > 20; }, 5000));
     rig.module->SetDropProbability(1.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageService::Instance().Messages().empty(); }, kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !MessageService::Instance().Messages().empty(); }, kReadLimitMs));
     const auto& shown = MessageService::Instance().Messages().front();
     EXPECT_EQ(shown.kind, MessageKind::Error);
     EXPECT_EQ(shown.text, ToQString(rig.window->Lang().PhraseWide(phrase::ReadTimedOut)));

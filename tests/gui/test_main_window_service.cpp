@@ -65,7 +65,7 @@ TEST(MainWindowService, RawCommandLineSendsTheTypedTextToTheModem)
         const std::size_t before = RawCommandsReceived(*rig.module).size();
         edit->setText(c.typed);
         send->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RawCommandsReceived(*rig.module).size() == before + 1; }, 3000));
+        ASSERT_TRUE(test_rig::RunUntil([&] { return RawCommandsReceived(*rig.module).size() == before + 1; }, 3000));
         const tduomenys payload = RawCommandsReceived(*rig.module).back();
         ASSERT_EQ(payload.size(), 63u);
         EXPECT_TRUE(std::equal(c.sent.begin(), c.sent.end(), payload.begin()));
@@ -76,14 +76,14 @@ TEST(MainWindowService, RawCommandLineSendsTheTypedTextToTheModem)
     const std::size_t before = RawCommandsReceived(*rig.module).size();
     edit->setText("AT+COPS?");
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RawCommandsReceived(*rig.module).size() == before + 1; }, 3000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return RawCommandsReceived(*rig.module).size() == before + 1; }, 3000));
     const tduomenys payload = RawCommandsReceived(*rig.module).back();
     EXPECT_EQ(tduomenys(payload.begin(), payload.begin() + 8), Bytes("AT+COPS?"));
 
     // The modem's traffic echoes the commands into the GPRS log, one line a second, in the same code page.
     auto* memo = rig.Find<QPlainTextEdit>("GPRSLogMemo");
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return memo->toPlainText().contains(QString::fromUtf8("AT+CMGS=\"café\"")); }, 10000))
+        test_rig::RunUntil([&] { return memo->toPlainText().contains(QString::fromUtf8("AT+CMGS=\"café\"")); }, 10000))
         << memo->toPlainText().toStdString();
 }
 
@@ -170,10 +170,10 @@ TEST(MainWindowService, SettingsLockHidesTheProtectedButtonsUntilLifted)
 
         // The right password lifts the lock; the next read shows the buttons again.
         rig.window->Link().Send(cmd::SendUSBLogin("4321"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->Link().SettingsLocked(); }, 3000));
+        ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.window->Link().SettingsLocked(); }, 3000));
         const int reads = rig.window->ReadsCompleted();
         rig.window->ReadSettingsClicked();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() > reads; }, test_rig::kReadLimitMs));
+        ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > reads; }, test_rig::kReadLimitMs));
         EXPECT_TRUE(allHidden(false));
     }
 }

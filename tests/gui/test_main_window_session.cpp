@@ -86,7 +86,7 @@ TEST(MainWindowFrame, NothingElseStartsWhileTheModuleIsRead)
     MessageService& dialogs = MessageService::Instance();
     const QString file = QString::fromStdString((rig.folder.Path() / "t.mpf").string());
     rig.bus.Plug(*rig.module);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->Link().ReadingAll(); }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->Link().ReadingAll(); }, 5000));
     ASSERT_EQ(rig.window->Session().Running(), LongOperation::Read);
 
     for (const char* name :
@@ -112,7 +112,7 @@ TEST(MainWindowFrame, NothingElseStartsWhileTheModuleIsRead)
     EXPECT_TRUE(dialogs.Messages().empty());
     EXPECT_EQ(rig.window->Session().Running(), LongOperation::Read);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 1; }, kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 1; }, kReadLimitMs));
     for (const sim::ReceivedReport& r : rig.module->Received())
         EXPECT_TRUE(r.report[1] >= 0x40) << "no write, reset or other command: " << int(r.report[1]);
     EXPECT_FALSE(std::filesystem::exists(file.toStdString()));
@@ -131,7 +131,7 @@ TEST(MainWindowFrame, ReadButtonReadsWithReadOnConnectUnticked)
     EXPECT_TRUE(rig.module->IsMonitoring());
 
     rig.Find<QPushButton>("ReadSettingsButton")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 1; }, kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 1; }, kReadLimitMs));
 
     // The wizard's option stops every read, the button's too.
     rig.Find<QCheckBox>("ReadSettingsOptionBox")->setChecked(false);
@@ -151,7 +151,7 @@ TEST(MainWindowFrame, AnotherModelAfterAQrl1WithEsimShowsTheApnGroup)
     ASSERT_TRUE(rig.Find<QGroupBox>("ApnGroup")->isHidden());
 
     rig.bus.Unplug(*rig.module);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->ModulePagesShown(); }, 3000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.window->ModulePagesShown(); }, 3000));
     sim::SimulatorOptions qrl0;
     qrl0.product = "QRL0G v1.05.a";
     qrl0.answerLatencyMs = 1;
@@ -185,7 +185,7 @@ TEST(MainWindowFrame, ModuleTypeChangeWritesInputsAndOutputsFromTheirFirstEntrie
     ASSERT_EQ(rig.window->Config().ControlWord().moduleType, ModuleType::Magellan);
     rig.window->Wizard()->SendDataButton()->click();
     ASSERT_TRUE(rig.window->Busy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
 
     for (std::uint8_t i = 0; i < kInputCount; ++i)
         EXPECT_EQ(store.Get({0x8F, 0, i}).value()[1] & kInputModeMask, kInputNotUsed) << "input " << int(i);

@@ -56,7 +56,7 @@ TEST(MainWindowWrite, ChangedApnReachesTheModuleAndIsReadBack)
     EXPECT_FALSE(rig.window->Wizard()->SendDataButton()->isEnabled()) << "no second write while one runs";
     const int total = rig.window->Progress()->ProgressMaximum();
     EXPECT_GT(total, 100) << "progress counts commands";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs))
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs))
         << "the write is followed by a read";
     EXPECT_EQ(StoredText(rig, 0x81), "new.apn.example");
     EXPECT_EQ(rig.window->Config().Gsm().apn, "new.apn.example");
@@ -206,7 +206,7 @@ TEST(MainWindowWrite, FactoryDefaultAsksFirstAndReadsBack)
     rig.Find<QPushButton>("FactoryDefaultButton")->click();
     EXPECT_TRUE(rig.window->Busy());
     EXPECT_TRUE(rig.Find<QLineEdit>("ApnEdit")->text().isEmpty()) << "the pages show the defaults at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
     EXPECT_NE(StoredText(rig, 0x81), "custom.apn") << "the module was reset";
     EXPECT_EQ(rig.window->Config().Gsm().apn, StoredText(rig, 0x81));
 }

@@ -119,7 +119,7 @@ bool SendAndReadBack(Rig& rig)
     const int before = rig.window->ReadsCompleted();
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    return QTest::qWaitFor([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
+    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
 }
 
 // Sets the model up for a product as a connect (or a template naming it) does; supports119i: the firmware has
@@ -296,7 +296,7 @@ TEST(OutputsPage, ReadEditAndWrite)
     QTest::keyClicks(editor, "+37063-333333");
     QTest::keyClick(editor, Qt::Key_Return);
     // Enter keeps the text once the key is handled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->NumberDelegate()->OpenEditor() == nullptr; }, 1000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return list->NumberDelegate()->OpenEditor() == nullptr; }, 1000));
     EXPECT_EQ(list->model()->index(2, kNumberColumn).data().toString(), "37063333333");
     ClickCell(list, 2, kO2);
     EXPECT_TRUE(BitShown(list, 2, kO2));

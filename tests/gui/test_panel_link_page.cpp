@@ -103,7 +103,7 @@ TEST(PanelLinkPage, SerialFieldsReadEditAndWrite)
 
     rig.window->Config().Users().AccessPIN = "1234"; // the write needs an access PIN
     rig.window->Wizard()->SendDataButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
     EXPECT_EQ(Stored(rig, kPcPassword, 2), (tduomenys{0x29, 0xA5}));
     EXPECT_EQ(Stored(rig, kSerialConfiguration, 1), tduomenys{2});
     EXPECT_EQ(Stored(rig, kSerialBaudrate, 4), (tduomenys{0x00, 0x00, 0xE1, 0x00}));
@@ -170,7 +170,7 @@ TEST(PanelLinkPage, TryToConnectShowsThePanelsAnswers)
     const QFont normalFont = Panel(rig)->font();
     const auto colour = [status] { return status->palette().color(QPalette::WindowText); };
     const auto waitFor = [&](const QString& text) {
-        return QTest::qWaitFor([&] { return status->text() == text; }, 5000);
+        return test_rig::RunUntil([&] { return status->text() == text; }, 5000);
     };
 
     struct Case
@@ -211,7 +211,7 @@ TEST(PanelLinkPage, TryToConnectShowsThePanelsAnswers)
     EXPECT_FALSE(rig.window->Config().PanelLink().connectionAttempt) << "the connection ends the attempt";
 
     rig.bus.Unplug(*rig.module);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isEnabled(); }, 2000)) << "the module went away";
+    EXPECT_TRUE(test_rig::RunUntil([&] { return !button->isEnabled(); }, 2000)) << "the module went away";
 }
 
 // The panel's first wrong-password report of the run opens the GSM Modem step with the field blinking.
@@ -230,11 +230,11 @@ TEST(PanelLinkPage, WrongPasswordWarningSendsTheUserToTheField)
 
     rig.Find<QPushButton>("SerialTryConnectButton")->click(); // with the module's "0000"
     const auto& shown = MessageService::Instance().Messages();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !shown.empty(); }, 5000));
     EXPECT_EQ(shown[0].text, "[3012] " + Phrase(rig, phrase::PanelRejectedPcPassword));
     EXPECT_EQ(rig.window->Wizard()->CurrentPage(), kPageGsmModem);
     EXPECT_TRUE(Panel(rig)->PasswordEmphasized()) << "the field blinks";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel(rig)->PasswordEmphasized(); }, 1000)) << "and goes off again";
+    EXPECT_TRUE(test_rig::RunUntil([&] { return !Panel(rig)->PasswordEmphasized(); }, 1000)) << "and goes off again";
 }
 
 TEST(PanelLinkPage, PasswordThatIsNotHexIsRefusedWithItsCharacter)

@@ -93,7 +93,7 @@ bool SendAndReadBack(Rig& rig)
 {
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    return QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs);
+    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs);
 }
 
 TEST(PhrasesPage, ReadShowsTheModulesNamesMarksAndPhrases)

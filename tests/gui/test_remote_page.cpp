@@ -114,7 +114,7 @@ TEST(RemotePage, ReadShowsTheServerAndEditsAreWrittenBack)
 
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
     tduomenys expected(32, 0);
     expected[0] = 0x0F;
     expected[8] = 45;

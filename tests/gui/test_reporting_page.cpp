@@ -82,7 +82,7 @@ bool SendAndReadBack(Rig& rig)
     const int before = rig.window->ReadsCompleted();
     rig.window->Config().Users().AccessPIN = "1234";
     rig.window->Wizard()->SendDataButton()->click();
-    return QTest::qWaitFor([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
+    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
 }
 
 TEST(ReportingPage, ReadEditAndWriteBothChannels)
@@ -189,7 +189,7 @@ TEST(ReportingPage, LockedSettingsAndUnlock)
     ASSERT_TRUE(rig.PlugAndRead());
     OpenGprsStep(rig);
     ReportingPage* page = Page(rig);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Find<QWidget>("UnlockPanel")->isVisible(); }, kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.Find<QWidget>("UnlockPanel")->isVisible(); }, kReadLimitMs));
     EXPECT_FALSE(page->Channel(0)->AddressEdit()->isVisible());
     EXPECT_FALSE(rig.Find<QCheckBox>("HeartbeatCheckBox")->isVisible());
     EXPECT_FALSE(rig.Find<QLineEdit>("UsbPasswordEdit")->isVisible());
@@ -201,18 +201,18 @@ TEST(ReportingPage, LockedSettingsAndUnlock)
     auto* password = rig.Find<QLineEdit>("UnlockPasswordEdit");
     Retype(password, "guess");
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Find<QLabel>("UnlockRefusedLabel")->isVisible(); }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.Find<QLabel>("UnlockRefusedLabel")->isVisible(); }, 5000));
     EXPECT_FALSE(page->Channel(0)->AddressEdit()->isVisible());
 
     Retype(password, "letmein");
     rig.Find<QPushButton>("UnlockButton")->click();
     EXPECT_FALSE(rig.Find<QLabel>("UnlockRefusedLabel")->isVisible()) << "a new try forgets the refusal";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.Find<QWidget>("UnlockPanel")->isVisible(); }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.Find<QWidget>("UnlockPanel")->isVisible(); }, 5000));
     EXPECT_TRUE(page->Channel(0)->AddressEdit()->isVisible());
     EXPECT_TRUE(rig.Find<QCheckBox>("HeartbeatCheckBox")->isVisible());
     EXPECT_TRUE(rig.window->Wizard()->SaveTemplateButton()->isVisible());
     EXPECT_FALSE(rig.Find<QPushButton>("FactoryDefaultButton")->isHidden());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Find<QLineEdit>("UsbPasswordEdit")->text() == "letmein"; }, 5000))
+    EXPECT_TRUE(test_rig::RunUntil([&] { return rig.Find<QLineEdit>("UsbPasswordEdit")->text() == "letmein"; }, 5000))
         << "the stored password is asked for after the unlock";
 }
 
@@ -226,7 +226,7 @@ TEST(ReportingPage, RecallPatrolAppearsWhenTheModuleAnnouncesIt)
     auto* group = rig.Find<QGroupBox>("RecallPatrolGroup");
     EXPECT_FALSE(group->isVisible());
     rig.module->QueueLiveRecord({0x22, 84});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return group->isVisible(); }, 5000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return group->isVisible(); }, 5000));
 
     rig.Find<QCheckBox>("RecallPatrolEnableBox")->click();
     Choose(rig.Find<QComboBox>("RecallPatrolQualifierBox"), 1);
@@ -262,7 +262,7 @@ TEST(ReportingPage, SmsBackupSummaryAndItsButton)
     EXPECT_EQ(rig.window->Wizard()->CurrentPage(), kPageUsers);
     const UsersPage* users = rig.window->Wizard()->FindPage<UsersPage>();
     ASSERT_NE(users, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return users->Blinking(NodeKind::SmsBackup); }, 1000));
+    EXPECT_TRUE(test_rig::RunUntil([&] { return users->Blinking(NodeKind::SmsBackup); }, 1000));
 }
 
 } // namespace

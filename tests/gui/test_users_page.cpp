@@ -161,7 +161,7 @@ struct Page
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
         // Enter keeps the text once the key is handled; a refusal is shown once the editor has closed.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return numbers->NumberDelegate()->OpenEditor() == nullptr; }, 1000));
+        ASSERT_TRUE(test_rig::RunUntil([&] { return numbers->NumberDelegate()->OpenEditor() == nullptr; }, 1000));
         QTest::qWait(10);
     }
     // The page in front, as the user sees it (mouse clicks need its rows laid out).
@@ -270,7 +270,7 @@ TEST(UsersPage, EditsReachTheModuleAndNothingElseChanges)
     EXPECT_EQ(p.NumberText(2), "+37060055555");
 
     rig.window->Wizard()->SendDataButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs));
     EXPECT_TRUE(MessageService::Instance().Messages().empty());
 
     const std::vector<sim::SettingKey> changed = ChangedKeys(before, StoredUserSettings(rig));
@@ -317,7 +317,7 @@ TEST(UsersPage, NumberEditingKeepsDigitsRefusesDuplicatesAndCuts)
         EXPECT_EQ(p.NumberText(c.row), c.shown);
         const auto& shown = dialogs.Messages();
         if (c.refused) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 1000));
+            ASSERT_TRUE(test_rig::RunUntil([&] { return !shown.empty(); }, 1000));
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].kind, MessageKind::Error);
             EXPECT_EQ(shown[0].text, duplicate);
@@ -413,7 +413,7 @@ TEST(UsersPage, ClearSelectedNumberWritesAtOnceUnlessTheModuleIsBusy)
     EXPECT_FALSE(clear->isEnabled());
     p.page->ClearSelectedNumberClicked();
     EXPECT_EQ(rig.window->Config().Users().Users[1].Number, "222");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->Busy(); }, kReadLimitMs));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return !rig.window->Busy(); }, kReadLimitMs));
     EXPECT_TRUE(clear->isEnabled());
 
     p.ChooseUser(1);
@@ -422,7 +422,7 @@ TEST(UsersPage, ClearSelectedNumberWritesAtOnceUnlessTheModuleIsBusy)
     EXPECT_TRUE(p.Checked(NodeKind::PhoneSimple));
     EXPECT_FALSE(p.Checked(NodeKind::AlarmSms));
     // No write of all settings: the module has it at once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return StoredNumber(rig, 1).empty(); }, 2000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return StoredNumber(rig, 1).empty(); }, 2000));
     EXPECT_EQ(StoredWord(rig, 1), 0);
     EXPECT_EQ(StoredNumber(rig, 0), "111");
     EXPECT_EQ(rig.window->ReadsCompleted(), 2);
@@ -518,7 +518,7 @@ TEST(UsersPage, OtherPagesLayoutWarningAndBlinkMarks)
     EXPECT_FALSE(p.page->Blinking(NodeKind::AlarmSms));
     QTest::qWait(Blinker::kIntervalMs + 100);
     EXPECT_FALSE(p.page->Blinking(NodeKind::SmsBackup));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.page->Blinking(NodeKind::SmsBackup); }, 1000));
+    ASSERT_TRUE(test_rig::RunUntil([&] { return p.page->Blinking(NodeKind::SmsBackup); }, 1000));
     QTest::qWait(Blinker::kIntervalMs * Blinker::kToggles);
     EXPECT_FALSE(p.page->Blinking(NodeKind::SmsBackup)) << "three seconds, then plain again";
     EXPECT_FALSE(backup.data(Qt::FontRole).isValid());
