@@ -2,6 +2,7 @@
 
 #include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
+#include "gui/log_window.h"
 #include "gui/main_window.h"
 #include "gui/placeholder_window.h"
 #include "gui/progress_window.h"
@@ -187,9 +188,11 @@ int main(int argc, char** argv)
             window.Session().EndCompressedLogRead();
     };
     PlaceholderWindow popup("PopupForm", "QRL0 / QRL1 Loader", {320, 200});
-    PlaceholderWindow liveLog("LogF", "Log", {992, 624});
+    gui::LogWindow liveLog(
+        window.LiveLogs(),
+        {options.settings.logFull, (std::filesystem::path(dataFolder) / std::string(kKeybusParserFileName)).string()});
     PlaceholderWindow updateNotice("UpdateForm", "Update", {480, 360});
-    window.OpenEventLog = [&liveLog] { liveLog.Open(); };
+    window.AttachLogWindow(&liveLog);
     window.OpenUpdateCheck = [&updateNotice] { updateNotice.Open(); };
 
     if (module)
@@ -222,6 +225,7 @@ int main(int argc, char** argv)
         {
             QString file;
             std::function<void()> prepare;
+            QWidget* target = nullptr; // the main window when none
         };
         static std::vector<Shot> sequence;
         static std::function<void(std::size_t)> next;
@@ -232,7 +236,7 @@ int main(int argc, char** argv)
             }
             sequence[i].prepare();
             QTimer::singleShot(200, [&, i] {
-                Grab(&window, shots.folder + "/" + sequence[i].file);
+                Grab(sequence[i].target ? sequence[i].target : &window, shots.folder + "/" + sequence[i].file);
                 next(i + 1);
             });
         };
@@ -270,6 +274,8 @@ int main(int argc, char** argv)
                                     window.ApplySizing(gui::SizingForScreen({1024, 600}));
                                     window.EnterWizard();
                                 }});
+            // The live log window with the rows the demo module has streamed since the read.
+            sequence.push_back({"log.png", [&] { liveLog.Open(&window); }, &liveLog});
             QTimer::singleShot(300, [] { next(0); });
         });
         QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });

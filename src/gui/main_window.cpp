@@ -2,6 +2,7 @@
 
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
+#include "gui/log_window.h"
 #include "gui/main_screen.h"
 #include "gui/main_status_bar.h"
 #include "gui/progress_window.h"
@@ -312,7 +313,11 @@ void MainWindow::WireLiveLog()
         if (IsServiceMode(Mode()))
             servicePage_->AppendGprsLine(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
     };
-    log.Restarted = [this] { servicePage_->ClearGprsLog(); };
+    log.Restarted = [this] {
+        servicePage_->ClearGprsLog();
+        if (logWindow_)
+            logWindow_->ClearRows();
+    };
     // What the log reports waits until the record is decoded.
     log.Warning = [](const WideString& text) {
         MessageService::Instance().ShowLater(ToQString(text), MessageKind::Warning);
@@ -354,6 +359,8 @@ void MainWindow::WireViews()
         if (OpenEventLog)
             OpenEventLog();
     });
+    if (auto* saveLog = wizard_->findChild<QPushButton*>("SaveLogButton"))
+        connect(saveLog, &QPushButton::clicked, this, &MainWindow::SaveLogClicked);
     connect(wizard_->CheckUpdatesButton(), &QPushButton::clicked, this, [this] {
         if (OpenUpdateCheck)
             OpenUpdateCheck();
@@ -392,9 +399,30 @@ void MainWindow::WireViews()
 
 // ---- The session's events ----
 
+void MainWindow::AttachLogWindow(LogWindow* window)
+{
+    logWindow_ = window;
+    OpenEventLog = [this] {
+        if (logWindow_)
+            logWindow_->Open(this);
+    };
+    if (logWindow_)
+        logWindow_->SetModuleConnected(link_->Connected());
+}
+
+void MainWindow::SaveLogClicked()
+{
+    if (logWindow_)
+        logWindow_->SaveLogs();
+    else
+        liveLog_->Save();
+}
+
 void MainWindow::Connected()
 {
     liveLog_->ModuleConnected(config_->State().moduleLabel);
+    if (logWindow_)
+        logWindow_->SetModuleConnected(true);
     ShowModulePages(true);
     if (Mode() == OperatingMode::Normal)
         pages_->setCurrentIndex(kMainPageMainScreen);
@@ -406,6 +434,8 @@ void MainWindow::Connected()
 void MainWindow::Disconnected()
 {
     liveLog_->ModuleDisconnected();
+    if (logWindow_)
+        logWindow_->SetModuleConnected(false);
     shownModemInformation_.clear();
     ShowModulePages(false);
     ShowModuleLabel();

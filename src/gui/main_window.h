@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <QMainWindow>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QTabWidget;
 
 namespace qrl::gui {
 
+class LogWindow;
 class MainScreen;
 class MainStatusBar;
 class ProgressWindow;
@@ -91,6 +93,9 @@ public:
     // program in its window order; unassigned, the buttons do nothing.
     std::function<void()> OpenEventLog;
     std::function<void()> OpenUpdateCheck;
+    // The live log window: "Show event log" and "Show log form" open it, "Save log" saves through it, the
+    // link's connect and disconnect switch its lamp and a full GPRS log empties it.
+    void AttachLogWindow(LogWindow* window);
 
     void ShowModulePages(bool on);
     // Sizes the window for a screen (the content scrolls on small screens).
@@ -143,6 +148,7 @@ private:
     void RetitleWindow();
     void CheckPhraseLengths();
     void SendRawCommand(const QString& text);
+    void SaveLogClicked();
     void WrongPasswordWarnings();
     void OpenStepNamed(const std::string& step);
     QString PictureFolder() const;
@@ -174,6 +180,7 @@ private:
     QPushButton* backgroundLoad_ = nullptr;
     QTabWidget* pages_ = nullptr;
     ServicePage* servicePage_ = nullptr;
+    QPointer<LogWindow> logWindow_;
     MainScreen* mainScreen_ = nullptr;
     WizardSheet* wizard_ = nullptr;
     ProgressWindow* progress_ = nullptr;

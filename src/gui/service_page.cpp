@@ -3,12 +3,18 @@
 #include "gui/dialogs.h"
 #include "gui/page_bindings.h"
 #include "gui/widget_helpers.h"
+#include "log/log_export.h"
 #include "settings/session_flow.h"
+#include "util/codecs.h"
+#include "util/file_io.h"
 #include "util/ini.h"
 
 #include <filesystem>
 #include <QCheckBox>
+#include <QFile>
+#include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,15 +63,17 @@ ServicePage::ServicePage(OperatingMode mode, QWidget* parent) : QWidget(parent),
 QWidget* ServicePage::BuildLogColumn()
 {
     auto* column = new QWidget(this);
-    gprsLog_ = new QPlainTextEdit(column);
+    auto* gprsGroup = new QGroupBox("GPRS Log", column);
+    gprsGroup->setObjectName("GprsLogGroup");
+    gprsLog_ = new QPlainTextEdit(gprsGroup);
     gprsLog_->setObjectName("GPRSLogMemo");
     gprsLog_->setReadOnly(true);
     gprsLog_->setMaximumBlockCount(kGprsLogMaxBlocks);
-    lockLog_ = new QCheckBox("Lock", column);
+    lockLog_ = new QCheckBox("Lock", gprsGroup);
     lockLog_->setObjectName("LockLogBox");
-    auto* putRegisters = new QCheckBox("Put Registers into LOG", column);
+    auto* putRegisters = new QCheckBox("Put Registers into LOG", gprsGroup);
     putRegisters->setObjectName("PutRegistersBox");
-    auto* clear = MakeButton(column, "ClearLogButton", "Clear");
+    auto* clear = MakeButton(gprsGroup, "ClearLogButton", "Clear");
     connect(clear, &QPushButton::clicked, gprsLog_, &QPlainTextEdit::clear);
     connect(putRegisters, &QCheckBox::toggled, this, &ServicePage::PutRegistersToggled);
     rawCommand_ = new QLineEdit(column);
@@ -87,12 +95,85 @@ QWidget* ServicePage::BuildLogColumn()
     auto* commandRow = new QHBoxLayout;
     commandRow->addWidget(rawCommand_, 1);
     commandRow->addWidget(send);
+    auto* gprsLayout = new QVBoxLayout(gprsGroup);
+    gprsLayout->addWidget(gprsLog_, 1);
+    gprsLayout->addLayout(memoRow);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gprsLog_, 1);
-    layout->addLayout(memoRow);
+    layout->addWidget(gprsGroup, 1);
+    layout->addWidget(BuildKeybusLog(column));
     layout->addLayout(commandRow);
     return column;
+}
+
+QWidget* ServicePage::BuildKeybusLog(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::StyledPanel);
+    keybusLog_ = panel;
+    keybusLog_->setObjectName("KeybusLogPanel");
+    keybusLog_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* title = MakeCaption(keybusLog_, "KeybusLogLabel", "Keybus Log");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    keybusMemo_ = new QPlainTextEdit(keybusLog_);
+    keybusMemo_->setObjectName("KeybusLogMemo");
+    auto* clear = MakeButton(keybusLog_, "ClearKeybusLogButton", "Clear");
+    auto* save = MakeButton(keybusLog_, "SaveKeybusLogButton", "Save");
+    auto* expand = new QCheckBox("Expand", keybusLog_);
+    expand->setObjectName("ExpandKeybusLogBox");
+    connect(clear, &QPushButton::clicked, keybusMemo_, &QPlainTextEdit::clear);
+    connect(save, &QPushButton::clicked, this, &ServicePage::SaveKeybusLogClicked);
+    connect(expand, &QCheckBox::toggled, this, &ServicePage::ExpandKeybusLog);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(title);
+    buttons->addStretch();
+    buttons->addWidget(expand);
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    auto* layout = new QVBoxLayout(keybusLog_);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addLayout(buttons);
+    layout->addWidget(keybusMemo_, 1);
+    ExpandKeybusLog(false);
+    return keybusLog_;
+}
+
+void ServicePage::ExpandKeybusLog(bool expanded)
+{
+    // Folded, the panel keeps only its title and buttons.
+    keybusMemo_->setVisible(expanded);
+    if (expanded) {
+        keybusLog_->setFixedHeight(kKeybusLogExpandedHeight);
+    } else {
+        keybusLog_->setMinimumHeight(0);
+        keybusLog_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void ServicePage::SaveKeybusLogClicked()
+{
+    const QString chosen =
+        MessageService::Instance().SaveFileName("Keybus Log", QString(), "Text files (*.txt);;All files (*)");
+    if (!chosen.isEmpty())
+        SaveKeybusLog(chosen);
+}
+
+bool ServicePage::SaveKeybusLog(const QString& fileName)
+{
+    const std::string file = WithDefaultExtension(QFile::encodeName(fileName).toStdString(), ".txt");
+    std::vector<AnsiString> lines;
+    const QString text = keybusMemo_->toPlainText();
+    if (!text.isEmpty())
+        for (const QString& line : text.split('\n'))
+            lines.push_back(ToAnsi(line));
+    std::error_code error;
+    if (WriteFileAtomically(file, JoinTextLines(lines), &error))
+        return true;
+    WideMessagedlg(QString("%1: %2").arg(QFile::decodeName(file.c_str()), QString::fromStdString(error.message())),
+                   MessageKind::Error, kButtonOk);
+    return false;
 }
 
 QWidget* ServicePage::BuildStatusColumn()

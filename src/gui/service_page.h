@@ -1,8 +1,8 @@
 #pragma once
 // The service page ("Log" tab of service and engineering mode): the GPRS log of the modem's traffic with
-// its command line, the module's status grid and lamps, the session buttons ("Send Settings", "Read QRL5
-// Settings", "Set default", "Read on connect"), the testing numbers, the debug SMS commands and, in
-// engineering mode, the modem's third identity text.
+// its command line, the Keybus log memo (cleared, saved as text and folded by hand), the module's status grid and
+// lamps, the session buttons ("Send Settings", "Read QRL5 Settings", "Set default", "Read on connect"), the testing
+// numbers, the debug SMS commands and, in engineering mode, the modem's third identity text.
 
 #include "settings/module_state.h"
 #include "util/bytes.h"
@@ -46,6 +46,12 @@ public:
     void SetEngineeringText(const QString& text);
     // While a long operation runs, nothing here starts another.
     void SetBusy(bool busy);
+    // The Keybus log memo's lines as plain text into a file; ".txt" is added to a name without extension.
+    // False (after a message) when the file cannot be written.
+    bool SaveKeybusLog(const QString& fileName);
+
+    // Heights of the Keybus log panel, unfolded ("Expand" ticked) and folded.
+    static constexpr int kKeybusLogExpandedHeight = 250;
 
     static constexpr int kDebugSmsRows = 20;
 
@@ -66,12 +72,17 @@ private:
     void AddTestingNumber();
     void ShowTestingNumbers();
     QWidget* BuildLogColumn();
+    QWidget* BuildKeybusLog(QWidget* parent);
+    void ExpandKeybusLog(bool expanded);
+    void SaveKeybusLogClicked();
     QWidget* BuildStatusColumn();
     QWidget* BuildTestingColumn();
 
     OperatingMode mode_;
     QPlainTextEdit* gprsLog_ = nullptr;
     QCheckBox* lockLog_ = nullptr;
+    QWidget* keybusLog_ = nullptr;
+    QPlainTextEdit* keybusMemo_ = nullptr;
     QLineEdit* rawCommand_ = nullptr;
     QTableWidget* statusGrid_ = nullptr;
     std::array<QLabel*, 3> lamps_{}; // power, configured, registered

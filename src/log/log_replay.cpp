@@ -5,6 +5,7 @@
 #include "util/file_io.h"
 
 #include <array>
+#include <utility>
 
 namespace qrl {
 namespace {
@@ -96,6 +97,19 @@ ReplayResult LogReplay::ReplayFileBytes(std::string_view fileBytes, LogDecoder& 
     return ReplayLines(*lines, decoder);
 }
 
+ReplayStatus ReplayOneLine(std::string_view line, LogDecoder& decoder, tduomenys& record, std::string* message)
+{
+    const ReplayLine parts = SplitReplayLine(line);
+    AnsiString badPair;
+    if (!ParseRecordHex(parts.hex, record, &badPair)) {
+        if (message != nullptr)
+            *message = kNotHexMessage + badPair;
+        return ReplayStatus::BadHex;
+    }
+    decoder.DecodeLogRecord(record, false, parts.time);
+    return ReplayStatus::Done;
+}
+
 ReplayResult LogReplay::ReplayLines(const std::vector<AnsiString>& lines, LogDecoder& decoder)
 {
     ReplayResult result;
@@ -106,21 +120,95 @@ ReplayResult LogReplay::ReplayLines(const std::vector<AnsiString>& lines, LogDec
             result.status = ReplayStatus::Stopped;
             break;
         }
-        const ReplayLine parts = SplitReplayLine(line);
-        AnsiString badPair;
-        if (!ParseRecordHex(parts.hex, record, &badPair)) {
+        if (ReplayOneLine(line, decoder, record, &result.message) == ReplayStatus::BadHex) {
             result.status = ReplayStatus::BadHex;
-            result.message = kNotHexMessage + badPair;
             StopRequested = false;
             break;
         }
-        decoder.DecodeLogRecord(record, false, parts.time);
         ++result.records;
         if (ProcessEvents)
             ProcessEvents();
     }
     LoadingFile = false;
     return result;
+}
+
+// ---- Replay in steps
+
+ReplayJob::ReplayJob(std::vector<std::string> fileNames) : files_(std::move(fileNames))
+{
+    if (files_.empty())
+        Finish(ReplayStatus::Done);
+}
+
+bool ReplayJob::LoadCurrentFile()
+{
+    lines_.clear();
+    line_ = 0;
+    loaded_ = true;
+    // A missing or unreadable file has no lines.
+    const auto bytes = ReadFileBytes(files_[fileIndex_]);
+    if (!bytes)
+        return true;
+    auto lines = DecodeEncryptedLines(*bytes, LogFilePassPhrase);
+    if (!lines) {
+        Finish(ReplayStatus::NoCipher, "The RC4 cipher is not available");
+        return false;
+    }
+    lines_ = std::move(*lines);
+    return true;
+}
+
+void ReplayJob::Finish(ReplayStatus status, std::string message)
+{
+    finished_ = true;
+    result_.status = status;
+    result_.message = std::move(message);
+    lines_ = {};
+    line_ = 0;
+}
+
+bool ReplayJob::Step(LogDecoder& decoder, std::size_t maxLines)
+{
+    std::size_t done = 0;
+    while (!finished_ && done < maxLines) {
+        if (stopRequested_) {
+            Finish(ReplayStatus::Stopped);
+            break;
+        }
+        if (fileIndex_ == files_.size()) {
+            Finish(ReplayStatus::Done);
+            break;
+        }
+        if (!loaded_ && !LoadCurrentFile())
+            break;
+        if (line_ == lines_.size()) {
+            ++fileIndex_;
+            loaded_ = false;
+            continue;
+        }
+        std::string message;
+        if (ReplayOneLine(lines_[line_], decoder, record_, &message) == ReplayStatus::BadHex) {
+            Finish(ReplayStatus::BadHex, std::move(message));
+            break;
+        }
+        ++line_;
+        ++result_.records;
+        ++done;
+    }
+    // The last line of the last file ends the job at once, not one step later.
+    if (!finished_ && !stopRequested_ && fileIndex_ + 1 == files_.size() && loaded_ && line_ == lines_.size())
+        Finish(ReplayStatus::Done);
+    return !finished_;
+}
+
+double ReplayJob::Progress() const
+{
+    if (finished_ || files_.empty())
+        return 1.0;
+    const double part =
+        loaded_ && !lines_.empty() ? static_cast<double>(line_) / static_cast<double>(lines_.size()) : 0.0;
+    return (static_cast<double>(fileIndex_) + part) / static_cast<double>(files_.size());
 }
 
 } // namespace qrl

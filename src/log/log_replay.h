@@ -49,6 +49,9 @@ struct ReplayResult
     std::size_t records = 0; // records decoded
 };
 
+// One line replayed: its record decoded, or the reason it was not (BadHex with the message).
+ReplayStatus ReplayOneLine(std::string_view line, LogDecoder& decoder, tduomenys& record, std::string* message);
+
 class LogReplay
 {
 public:
@@ -68,6 +71,44 @@ public:
     ReplayResult ReplayFileBytes(std::string_view fileBytes, LogDecoder& decoder);
     // Lines already deciphered.
     ReplayResult ReplayLines(const std::vector<AnsiString>& lines, LogDecoder& decoder);
+};
+
+// "Open log file" as a job that runs in steps, so that the program's event loop runs between them: the
+// window stays alive, live records still arrive (their rows fall between the replayed ones) and "Stop"
+// ends the job before its next line. The files are replayed in order, each read when its turn comes.
+class ReplayJob
+{
+public:
+    explicit ReplayJob(std::vector<std::string> fileNames);
+
+    // Decodes up to maxLines more lines (reading the next file when one is finished); false once the job
+    // is over, Result() then says how.
+    bool Step(LogDecoder& decoder, std::size_t maxLines);
+    // "Stop": the job ends before its next line.
+    void Stop() { stopRequested_ = true; }
+
+    bool Finished() const { return finished_; }
+    const ReplayResult& Result() const { return result_; }
+    // How far the job is, from 0 to 1: the files done and the part of the current file.
+    double Progress() const;
+    std::size_t FileCount() const { return files_.size(); }
+    // The file being replayed (FileCount() when all are done).
+    std::size_t FileIndex() const { return fileIndex_; }
+
+private:
+    // Reads the current file; false (and the job is over) when its cipher is missing.
+    bool LoadCurrentFile();
+    void Finish(ReplayStatus status, std::string message = {});
+
+    std::vector<std::string> files_;
+    std::size_t fileIndex_ = 0;
+    bool loaded_ = false;
+    std::vector<AnsiString> lines_;
+    std::size_t line_ = 0;
+    bool stopRequested_ = false;
+    bool finished_ = false;
+    ReplayResult result_;
+    tduomenys record_;
 };
 
 } // namespace qrl

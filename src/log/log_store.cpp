@@ -184,6 +184,8 @@ bool LogStore::AddLogRow(const LogRow& row)
     rows_.push_back(stored);
     if (!IsRowVisible(row.Code, row.FilterName))
         return false;
+    if (!search_.Empty() && !search_.FoundIn(row.Short) && !DataMatches(stored))
+        return false;
     visible_.push_back(static_cast<std::uint32_t>(rows_.size() - 1));
     return true;
 }
@@ -211,12 +213,40 @@ void LogStore::RefilterRows()
         smallCodes[code] = CategoryVisible(static_cast<std::uint16_t>(code));
 
     visible_.clear();
+    if (search_.Empty()) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const StoredRow& row = rows_[i];
+            const bool byCategory = row.code < 256 ? smallCodes[row.code] != 0 : CategoryVisible(row.code);
+            if (byCategory || filterEnabled[row.filter] != 0)
+                visible_.push_back(static_cast<std::uint32_t>(i));
+        }
+        return;
+    }
+    // The few distinct labels are searched once; the DATA text only of the rows the boxes show.
+    std::vector<char> labelMatches(labels_.Count(), 0);
+    for (std::size_t i = 0; i < labelMatches.size(); ++i)
+        labelMatches[i] = search_.FoundIn(labels_.Text(static_cast<std::uint32_t>(i)));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const StoredRow& row = rows_[i];
         const bool byCategory = row.code < 256 ? smallCodes[row.code] != 0 : CategoryVisible(row.code);
-        if (byCategory || filterEnabled[row.filter] != 0)
+        if (!byCategory && filterEnabled[row.filter] == 0)
+            continue;
+        if (labelMatches[row.shortText] != 0 || DataMatches(row))
             visible_.push_back(static_cast<std::uint32_t>(i));
     }
+}
+
+void LogStore::SetSearchText(std::u16string_view text)
+{
+    searchText_ = WideString(text);
+    search_ = FoldedNeedle(text);
+}
+
+bool LogStore::DataMatches(const StoredRow& row) const
+{
+    if (row.wideData)
+        return search_.FoundIn(std::u16string_view(wideData_).substr(row.data, row.dataLength));
+    return search_.FoundInLatin1(std::string_view(narrowData_).substr(row.data, row.dataLength));
 }
 
 std::string_view LogStore::Time(std::size_t index) const

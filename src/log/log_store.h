@@ -7,6 +7,7 @@
 // it rebuilds the list of the indexes of the visible rows, which is what the window's view shows.
 
 #include "log/log_row.h"
+#include "log/text_search.h"
 #include "util/bytes.h"
 
 #include <array>
@@ -89,13 +90,21 @@ public:
     bool IsRowVisible(std::uint16_t code, std::string_view filterName) const;
     bool IsRowVisible(const LogRow& row) const { return IsRowVisible(row.Code, row.FilterName); }
 
+    // ---- Text search, on top of the check boxes and frame filters
+
+    // Only rows whose SHORT or DATA text contains this text (without regard to case) are shown; an empty
+    // text shows every row the check boxes show. Call RefilterRows afterwards.
+    void SetSearchText(std::u16string_view text);
+    const WideString& SearchText() const { return searchText_; }
+
     // ---- Rows
 
-    // Appends a row at the end; returns true when it is visible (it is then also the last visible row).
+    // Appends a row at the end; returns true when it is visible (it is then also the last visible row):
+    // its check box or frame filter shows it and it contains the search text.
     bool AddLogRow(const LogRow& row);
     // Removes every row ("Clear log").
     void Clear();
-    // Recomputes the visible rows from the current check boxes and frame filters.
+    // Recomputes the visible rows from the current check boxes, frame filters and search text.
     void RefilterRows();
 
     std::size_t RowCount() const { return rows_.size(); }
@@ -154,9 +163,12 @@ private:
     // The category rule of a row, before any frame filter.
     bool CategoryVisible(std::uint16_t code) const;
     std::uint32_t AddTime(std::string_view time);
+    bool DataMatches(const StoredRow& row) const;
 
     std::array<bool, kLogCategoryCount> checked_{};
     const KeybusParserDefinitions* keybus_ = nullptr;
+    WideString searchText_;
+    FoldedNeedle search_;
 
     std::vector<StoredRow> rows_;
     std::vector<std::uint32_t> visible_;

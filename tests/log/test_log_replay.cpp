@@ -222,5 +222,57 @@ TEST_F(LogReplayTest, MissingAndForeignFiles)
     EXPECT_EQ(store.RowCount(), 0u);
 }
 
+// "Open log file" in steps: the same rows as one pass, file after file, with the event loop between steps.
+TEST_F(LogReplayTest, JobReplaysTheFilesInSteps)
+{
+    const std::string first = File("a_comm.gsl", {"t1\t59", "t2\t59", "t3\t59"});
+    const std::string second = File("b_comm.gsl", {"t4\t59"});
+    ReplayJob job({first, dir.File("missing_comm.gsl"), second});
+    EXPECT_EQ(job.Progress(), 0.0);
+    EXPECT_TRUE(job.Step(decoder, 2));
+    EXPECT_EQ(job.Result().records, 2u);
+    EXPECT_EQ(store.RowCount(), 4u);
+    EXPECT_NEAR(job.Progress(), (2.0 / 3.0) / 3.0, 1e-9);
+    // A live record between two steps shows between the replayed rows.
+    decoder.DecodeLogRecord(Record("59", 1), false, "live");
+    // The rest of the first file, the missing one (no lines) and the last one; its last line ends the job.
+    EXPECT_FALSE(job.Step(decoder, 10));
+    EXPECT_TRUE(job.Finished());
+    EXPECT_EQ(job.Result().status, ReplayStatus::Done);
+    EXPECT_EQ(job.Result().records, 4u);
+    EXPECT_EQ(job.Progress(), 1.0);
+    std::vector<std::string> times;
+    for (std::size_t i = 0; i < store.RowCount(); i += 2)
+        times.push_back(store.Row(i).Time);
+    EXPECT_EQ(times, (std::vector<std::string>{"t1", "t2", "live", "t3", "t4"}));
+
+    ReplayJob none({});
+    EXPECT_TRUE(none.Finished());
+    EXPECT_FALSE(none.Step(decoder, 1));
+}
+
+TEST_F(LogReplayTest, JobStopsBeforeItsNextLineAndOnTheFirstPairThatIsNotHex)
+{
+    const std::string first = File("a_comm.gsl", {"t1\t59", "t2\t59"});
+    const std::string bad = File("bad_comm.gsl", {"t3\t59", "t4\t5X", "t5\t59"});
+    const std::string last = File("c_comm.gsl", {"t6\t59"});
+
+    ReplayJob stopped({first, last});
+    EXPECT_TRUE(stopped.Step(decoder, 1));
+    stopped.Stop();
+    EXPECT_FALSE(stopped.Step(decoder, 100));
+    EXPECT_EQ(stopped.Result().status, ReplayStatus::Stopped);
+    EXPECT_EQ(stopped.Result().records, 1u);
+
+    store.Clear();
+    ReplayJob failed({first, bad, last});
+    EXPECT_FALSE(failed.Step(decoder, 100));
+    EXPECT_EQ(failed.Result().status, ReplayStatus::BadHex);
+    EXPECT_EQ(failed.Result().message, "Ne HEX 5X");
+    EXPECT_EQ(failed.Result().records, 3u);
+    EXPECT_EQ(store.RowCount(), 6u) << "the rows before the bad line stay, no file after it is read";
+    EXPECT_EQ(store.Row(4).Time, "t3");
+}
+
 } // namespace
 } // namespace qrl
