@@ -1,5 +1,6 @@
 #include "gui/service_page.h"
 
+#include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
 #include "gui/page_bindings.h"
 #include "gui/widget_helpers.h"
@@ -213,11 +214,14 @@ QWidget* ServicePage::BuildStatusColumn()
     connect(setDefault_, &QPushButton::clicked, this, &ServicePage::SetDefaultClicked);
     auto* showLog = MakeButton(column, "ShowLogFormButton", "Show log form");
     connect(showLog, &QPushButton::clicked, this, &ServicePage::ShowLogFormClicked);
+    auto* compressedLog = MakeButton(column, "ServiceCompressedLogButton", "Compressed log");
+    connect(compressedLog, &QPushButton::clicked, this, [] { OpenCompressedLogWindow(); });
     auto* buttons = new QGridLayout;
     buttons->addWidget(sendSettings_, 0, 0);
     buttons->addWidget(readSettings_, 0, 1);
     buttons->addWidget(setDefault_, 1, 0);
     buttons->addWidget(showLog, 1, 1);
+    buttons->addWidget(compressedLog, 2, 1);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
