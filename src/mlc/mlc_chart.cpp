@@ -70,7 +70,8 @@ MlcModemChart BuildMlcModemChart(const TMLCEvents& events)
     for (const tFlagsDescriptor& row : MlcModemStatusFlags())
         lanes.push_back({row.flag, row.name, {}});
     std::uint16_t everSet = 0;
-    std::optional<std::int64_t> now; // the time of the last valid stamp, while the clock is known
+    bool clockKnown = false; // a valid stamp came last
+    std::int64_t now = 0;    // its time
 
     for (const tMLCEvent& event : events) {
         const tMLCEventDescriptor* descriptor = FindMlcEventDescriptor(event.code);
@@ -78,27 +79,27 @@ MlcModemChart BuildMlcModemChart(const TMLCEvents& events)
             continue;
         if (descriptor->decoder == MlcDecoder::T) {
             const MlcTimestamp stamp = ReadMlcTimestamp(event.data);
-            now.reset();
-            if (stamp.kind != MlcTimestamp::Kind::Valid)
+            clockKnown = stamp.kind == MlcTimestamp::Kind::Valid;
+            if (!clockKnown)
                 continue;
             now = MlcClockSeconds(stamp.time);
-            chart.start = chart.hasTime ? std::min(chart.start, *now) : *now;
-            chart.end = chart.hasTime ? std::max(chart.end, *now) : *now;
+            chart.start = chart.hasTime ? std::min(chart.start, now) : now;
+            chart.end = chart.hasTime ? std::max(chart.end, now) : now;
             chart.hasTime = true;
             continue;
         }
         const std::optional<MlcModemStatus> status = ReadMlcModemStatus(*descriptor, event.data);
         if (!status)
             continue;
-        if (!now) {
+        if (!clockKnown) {
             ++chart.untimedStatuses;
             continue;
         }
         ++chart.timedStatuses;
-        AddStep(chart.level, *now, status->level);
+        AddStep(chart.level, now, status->level);
         chart.maxLevel = std::max<int>(chart.maxLevel, status->level);
         for (MlcStateLane& lane : lanes)
-            AddStep(lane.points, *now, (status->flags & lane.flag) ? 1 : 0);
+            AddStep(lane.points, now, (status->flags & lane.flag) ? 1 : 0);
         everSet |= status->flags;
     }
 

@@ -44,7 +44,8 @@ tduomenys InputSetting(std::uint8_t index, std::uint8_t flags, std::uint8_t maxV
 {
     tduomenys bytes{
         index, flags, maxViolations, sensitivity, static_cast<std::uint8_t>(noReaction >> 8), std::uint8_t(noReaction)};
-    bytes.insert(bytes.end(), code.begin(), code.end());
+    for (const std::uint8_t b : code) // (GCC 12 warns wrongly about an insert into the full vector)
+        bytes.push_back(b);
     return bytes;
 }
 

@@ -139,8 +139,9 @@ TEST(LogWindow, LayoutFollowsLogFullAndEveryLanguageEntryFits)
         EXPECT_EQ(r.Find<QTableWidget>("FilterList")->isVisible(), logFull);
         EXPECT_EQ(r.Find<QPushButton>("OpenLogFileButton")->isVisible(), logFull);
         EXPECT_EQ(r.Find<QPushButton>("StopReplayButton")->isVisible(), logFull);
-        if (logFull)
+        if (logFull) {
             EXPECT_EQ(r.Find<QPushButton>("StopReplayButton")->width(), 81);
+        }
     }
 
     // Every entry of the language file for this window addresses one control of a fitting kind, and each
@@ -158,8 +159,9 @@ TEST(LogWindow, LayoutFollowsLogFullAndEveryLanguageEntryFits)
         EXPECT_EQ(sms->text(), "SMS");
         for (QWidget* control : r.Find<QWidget>("LogLeftPanel")->findChildren<QWidget*>()) {
             if (qobject_cast<QCheckBox*>(control) || qobject_cast<QPushButton*>(control) ||
-                qobject_cast<QLabel*>(control))
+                qobject_cast<QLabel*>(control)) {
                 EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
+            }
         }
     }
     QWidget bare;

@@ -160,8 +160,9 @@ TEST(OutputsPage, GroupsAndColumnsFollowTheModel)
                 c.captions[o] ? QString(c.captions[o]) : Phrase(rig, phrase::OutputWord) + QString(" %1").arg(o + 1);
             EXPECT_EQ(page->Output(o)->isVisible(), c.shown[o]);
             EXPECT_EQ(page->Output(o)->title(), caption);
-            if (o < 2)
+            if (o < 2) {
                 EXPECT_EQ(list->model()->headerData(kO1 + o, Qt::Horizontal).toString(), caption);
+            }
         }
         EXPECT_FALSE(list->isColumnHidden(kO1));
         EXPECT_EQ(list->isColumnHidden(kO2), !c.shown[1]);

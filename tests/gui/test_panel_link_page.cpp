@@ -147,8 +147,9 @@ TEST(PanelLinkPage, ModuleTypeChoosesThePage)
         SCOPED_TRACE(static_cast<int>(c.type));
         ASSERT_TRUE(rig.window->Config().ChooseModuleType(c.type, false, [] { return true; }));
         EXPECT_EQ(panel->isHidden(), !c.page);
-        if (c.page)
+        if (c.page) {
             EXPECT_EQ(panel->Pages()->currentIndex(), *c.page);
+        }
     }
 }
 

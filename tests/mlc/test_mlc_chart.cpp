@@ -149,8 +149,9 @@ TEST(MlcChart, TheDemoLogChartsEveryTimedStatusAndCountsEveryEvent)
     const std::vector<MlcEventCount> counts = MlcEventCounts(events);
     int total = 0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(counts[i - 1].code, counts[i].code);
+        }
         EXPECT_EQ(counts[i].name, tLogDecompressor::EventName(counts[i].code));
         total += counts[i].count;
     }
