@@ -4,6 +4,7 @@
 
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
+#include "gui/wizard_steps.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
 #include "sim/module_simulator.h"
@@ -12,8 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <string_view>
@@ -42,6 +45,13 @@ inline bool RunUntil(const std::function<bool()>& done, int limitMs = 5000)
 inline std::vector<std::uint8_t> Bytes(std::string_view s)
 {
     return {s.begin(), s.end()};
+}
+
+// Picks an entry of a list as the user does (the bindings listen to activated).
+inline void Choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 struct Rig
@@ -78,6 +88,22 @@ struct Rig
         const int before = window->ReadsCompleted();
         bus.Plug(*module);
         return RunUntil([&] { return window->ReadsCompleted() > before; }, kReadLimitMs);
+    }
+    // Shows the window on the wizard step at stepPosition, so that its fields take typed keys.
+    void ShowStep(int stepPosition)
+    {
+        window->show();
+        window->EnterWizard();
+        window->OpenStep(stepPosition);
+        QCoreApplication::processEvents();
+    }
+    // "Send data to Module" with a valid access PIN, then the wait for the read-back; false when it does not end.
+    bool SendAndReadBack()
+    {
+        const int before = window->ReadsCompleted();
+        window->Config().Users().AccessPIN = "1234";
+        window->Wizard()->SendDataButton()->click();
+        return RunUntil([&] { return window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
     }
     template <class T>
     T* Find(const char* name) const

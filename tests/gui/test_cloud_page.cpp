@@ -64,21 +64,6 @@ CloudPage* Page(const Rig& rig)
     return rig.window->Wizard()->FindPage<CloudPage>();
 }
 
-void OpenCloudStep(Rig& rig)
-{
-    rig.window->show();
-    rig.window->EnterWizard();
-    rig.window->OpenStep(kStepCloud);
-    QApplication::processEvents();
-}
-
-bool SendAndReadBack(Rig& rig, int reads)
-{
-    rig.window->Config().Users().AccessPIN = "1234";
-    rig.window->Wizard()->SendDataButton()->click();
-    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == reads; }, 2 * kReadLimitMs);
-}
-
 TEST(CloudPage, ReadShowsTheRecordAndEditsAreWrittenBack)
 {
     Rig rig;
@@ -100,7 +85,7 @@ TEST(CloudPage, ReadShowsTheRecordAndEditsAreWrittenBack)
     EXPECT_TRUE(rig.Find<QGroupBox>("CloudControlGroup")->isHidden());
     EXPECT_TRUE(rig.Find<QGroupBox>("CloudInfoGroup")->isHidden());
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenCloudStep(rig);
+    rig.ShowStep(kStepCloud);
 
     auto* technical = rig.Find<QComboBox>("CloudTechnicalInfoBox");
     auto* everyEvent = rig.Find<QCheckBox>("CloudEveryEventBox");
@@ -144,7 +129,7 @@ TEST(CloudPage, ReadShowsTheRecordAndEditsAreWrittenBack)
     rig.Find<QCheckBox>("CloudSaveEventLogBox")->click();
     rig.Find<QCheckBox>("CloudReportUserNamesBox")->click();
 
-    ASSERT_TRUE(SendAndReadBack(rig, 2));
+    ASSERT_TRUE(rig.SendAndReadBack());
     const tduomenys stored = rig.module->Settings().Get({kAlarmSettings, 0, 0}).value();
     EXPECT_EQ(stored[0], 0x5A);
     EXPECT_EQ(stored[15], 0xA5);

@@ -28,6 +28,7 @@
 namespace qrl::gui {
 namespace {
 
+using test_rig::Choose;
 using test_rig::kReadLimitMs;
 using test_rig::Rig;
 
@@ -76,20 +77,6 @@ InputsPage* Page(const Rig& rig)
     return rig.window->Wizard()->FindPage<InputsPage>();
 }
 
-void OpenInputsStep(Rig& rig)
-{
-    rig.window->show();
-    rig.window->EnterWizard();
-    rig.window->OpenStep(kStepInputs);
-    QApplication::processEvents();
-}
-
-void Choose(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 int EventIndex(const Rig& rig, std::string_view code)
 {
     const auto& catalogue = rig.window->Config().Catalogues().cidDescriptions;
@@ -109,14 +96,6 @@ void PickFromMenu(InputElementCells* cells, int element, int index)
     menu->close();
 }
 
-bool SendAndReadBack(Rig& rig)
-{
-    const int before = rig.window->ReadsCompleted();
-    rig.window->Config().Users().AccessPIN = "1234";
-    rig.window->Wizard()->SendDataButton()->click();
-    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
-}
-
 TEST(InputsPage, GroupsAndCaptionsFollowTheModel)
 {
     struct Case
@@ -134,7 +113,7 @@ TEST(InputsPage, GroupsAndCaptionsFollowTheModel)
         SCOPED_TRACE(c.product);
         Rig rig(Product(c.product));
         ASSERT_TRUE(rig.PlugAndRead());
-        OpenInputsStep(rig);
+        rig.ShowStep(kStepInputs);
         InputsPage* page = Page(rig);
         ASSERT_NE(page, nullptr);
         std::vector<InputGroupBox*> shown;
@@ -172,7 +151,7 @@ TEST(InputsPage, ReadEditAndWrite)
     rig.module->Settings().Set({0x93, 0, 1}, Wide(u"Door open", 1));
     rig.module->Settings().Set({0x8F, 0, 2}, InputSetting(2, 0x01, 0, 4, 0, {0x07, 0x99, 0x90, 0x10, 0x42}));
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenInputsStep(rig);
+    rig.ShowStep(kStepInputs);
     InputsPage* page = Page(rig);
     InputGroupBox* in1 = page->Group(0);
     InputGroupBox* in2 = page->Group(1);
@@ -227,7 +206,7 @@ TEST(InputsPage, ReadEditAndWrite)
     pgm->CustomNumberBox(2)->setValue(7);
     EXPECT_EQ(pgm->Preview()->text(), "E13001007");
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     // Medical alarm is a 24-hour event: flags send CID | NC | 24H | Restore.
     EXPECT_EQ(Stored(rig, {0x8F, 0, 0}, 11), InputSetting(0, 0x69, 7, 24, 0xFFFF, {0x06, 0x10, 0x00, 0x10, 0x04}));
     EXPECT_EQ(Stored(rig, {0x8F, 0, 1}, 4), (tduomenys{1, 0x0A, 0, 4}));
@@ -245,7 +224,7 @@ TEST(InputsPage, EachModeShowsItsControls)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenInputsStep(rig);
+    rig.ShowStep(kStepInputs);
     ModuleConfig& config = rig.window->Config();
     // No button offers "Alarm System": a module reports it.
     config.ControlWord().moduleType = ModuleType::AlarmSystem;
@@ -303,7 +282,7 @@ TEST(InputsPage, RenamingAZoneInACellRenamesItEverywhere)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenInputsStep(rig);
+    rig.ShowStep(kStepInputs);
     InputGroupBox* in1 = Page(rig)->Group(0);
     InputGroupBox* pgm = Page(rig)->Group(2);
     for (InputGroupBox* group : {in1, pgm}) {
@@ -334,7 +313,7 @@ TEST(InputsPage, RenamingAZoneInACellRenamesItEverywhere)
     EXPECT_EQ(pgm->Cells()->Menu(1)->actions().value(0)->text(), "1: Front door");
     pgm->Cells()->Menu(1)->close();
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(StoredWide(rig, {0x90, 1, 0}, 2), u"Front door");
 }
 
@@ -348,7 +327,7 @@ TEST(InputsPage, SmsInputThatReachesNobodyOpensUsersWithAlarmSmsBlinking)
         rig.module->Settings().Set({0x8B, 0, user}, number);
     }
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenInputsStep(rig);
+    rig.ShowStep(kStepInputs);
     InputGroupBox* in2 = Page(rig)->Group(1);
     EXPECT_FALSE(in2->WarningButton()->isVisible());
     Choose(in2->ModeBox(), 2);

@@ -114,14 +114,6 @@ bool BitShown(const ControlNumberView* view, int row, int column)
     return view->model()->index(row, column).data(ControlNumberModel::kBitRole).toBool();
 }
 
-bool SendAndReadBack(Rig& rig)
-{
-    const int before = rig.window->ReadsCompleted();
-    rig.window->Config().Users().AccessPIN = "1234";
-    rig.window->Wizard()->SendDataButton()->click();
-    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
-}
-
 // Sets the model up for a product as a connect (or a template naming it) does; supports119i: the firmware has
 // the QRL0E4's extra terminals. The rig runs in engineering mode, which shows the pages without a module.
 void SetUpModel(Rig& rig, const char* product, bool supports119i = true)
@@ -302,7 +294,7 @@ TEST(OutputsPage, ReadEditAndWrite)
     ClickCell(list, 2, kO2);
     EXPECT_TRUE(BitShown(list, 2, kO2));
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(StoredOutput(rig, 0), (tduomenys{0, 0x00, 0, 90}));
     EXPECT_EQ(StoredOutput(rig, 1), (tduomenys{1, 0x06, 0, 5}));
     EXPECT_EQ(StoredOutput(rig, 2), (tduomenys{2, 0x0B, 0, 123}));

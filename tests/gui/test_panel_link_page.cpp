@@ -25,6 +25,7 @@
 namespace qrl::gui {
 namespace {
 
+using test_rig::Choose;
 using test_rig::kReadLimitMs;
 using test_rig::Rig;
 
@@ -59,12 +60,6 @@ PanelLinkPanel* Panel(const Rig& rig)
 QString Phrase(const Rig& rig, int number)
 {
     return ToQString(rig.window->Lang().PhraseWide(number));
-}
-
-void Choose(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 TEST(PanelLinkPage, SerialFieldsReadEditAndWrite)

@@ -64,15 +64,6 @@ bool Ticked(const QTableView* view, int row)
     return view->model()->index(row, kIdx).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
-// Shows the window on the "Phrases" step, so that the lists can be edited from the keyboard.
-void OpenPhrasesStep(Rig& rig)
-{
-    rig.window->show();
-    rig.window->EnterWizard();
-    rig.window->OpenStep(kStepPhrases);
-    QApplication::processEvents();
-}
-
 // The view's open editor (a closed one is hidden until it is deleted).
 QLineEdit* OpenEditor(QTableView* view)
 {
@@ -87,13 +78,6 @@ void Submit(QLineEdit* editor, Qt::Key key = Qt::Key_Return)
 {
     QTest::keyClick(editor, key);
     QApplication::processEvents();
-}
-
-bool SendAndReadBack(Rig& rig)
-{
-    rig.window->Config().Users().AccessPIN = "1234";
-    rig.window->Wizard()->SendDataButton()->click();
-    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() == 2; }, 2 * kReadLimitMs);
 }
 
 TEST(PhrasesPage, ReadShowsTheModulesNamesMarksAndPhrases)
@@ -170,7 +154,7 @@ TEST(PhrasesPage, EditsFromTheKeyboardAreWrittenToTheModule)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenPhrasesStep(rig);
+    rig.ShowStep(kStepPhrases);
     PhrasesPage* page = Page(rig);
     const NamesGroup& names = rig.window->Config().Names();
     NamesTableView* zones = page->List(ElementKind::Zone)->View();
@@ -227,7 +211,7 @@ TEST(PhrasesPage, EditsFromTheKeyboardAreWrittenToTheModule)
     ASSERT_NE(OpenEditor(users), nullptr);
     OpenEditor(users)->setText("Service");
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(StoredWide(rig, {0x90, 1, 0}, 2), u"Living room wind");
     EXPECT_EQ(StoredWide(rig, {0x90, 1, 1}, 2), u"Zone2");
     EXPECT_EQ(StoredWide(rig, {0x90, 3, 40}, 2), u"Service");
@@ -244,7 +228,7 @@ TEST(PhrasesPage, LanguageSwitchTranslatesIdxLettersAndKeepsTheSelection)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenPhrasesStep(rig);
+    rig.ShowStep(kStepPhrases);
     PhrasesPage* page = Page(rig);
     NamesTableView* zones = page->List(ElementKind::Zone)->View();
     zones->setCurrentIndex(zones->model()->index(5, kName));
@@ -333,7 +317,7 @@ TEST(PhrasesPage, AdvancedPageReadsAndWritesTheOwnerNameAndKissOff)
     advanced->KissOffBox()->setValue(1.5);
     EXPECT_EQ(rig.window->Config().Reporting().pstnKissOffMs, 1500);
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(StoredWide(rig, {0x89, 0, 0}, 0), u"Petras Petraitis");
     EXPECT_EQ(StoredBytes(rig, 0x9E, 2), (tduomenys{0x05, 0xDC}));
     EXPECT_EQ(owner->text(), "Petras Petraitis");

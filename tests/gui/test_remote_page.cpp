@@ -38,14 +38,6 @@ tduomenys Stored(const Rig& rig, std::uint8_t code, std::size_t count)
     return tduomenys(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void OpenRemoteStep(Rig& rig)
-{
-    rig.window->show();
-    rig.window->EnterWizard();
-    rig.window->OpenStep(kStepRemoteServer);
-    QApplication::processEvents();
-}
-
 // Replaces a field's text from the keyboard.
 void Retype(QLineEdit* edit, const char* keys)
 {
@@ -69,7 +61,7 @@ TEST(RemotePage, ReadShowsTheServerAndEditsAreWrittenBack)
                                tduomenys{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xAF});
     ASSERT_TRUE(rig.PlugAndRead());
     EXPECT_FALSE(rig.window->Wizard()->Step(kStepRemoteServer)->isHidden()) << "a QRL0 module has the step";
-    OpenRemoteStep(rig);
+    rig.ShowStep(kStepRemoteServer);
 
     auto* persistent = rig.Find<QCheckBox>("RemotePersistentBox");
     auto* encryption = rig.Find<QCheckBox>("RemoteEncryptionBox");
@@ -138,7 +130,7 @@ TEST(RemotePage, DisabledServerShrinksTheStepToItsCheckBox)
     }
     Rig rig(Qrl0()); // the module has no remote server settings yet: the defaults, server off
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenRemoteStep(rig);
+    rig.ShowStep(kStepRemoteServer);
     QGroupBox* group = rig.window->Wizard()->FindPage<RemotePage>()->ServerGroup();
     auto* enable = rig.Find<QCheckBox>("RemoteEnableBox");
     auto* details = rig.Find<QWidget>("RemoteDetails");

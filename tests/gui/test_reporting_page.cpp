@@ -23,6 +23,7 @@ namespace qrl::gui {
 namespace {
 
 using test_rig::Bytes;
+using test_rig::Choose;
 using test_rig::kReadLimitMs;
 using test_rig::Rig;
 
@@ -52,15 +53,6 @@ ReportingPage* Page(const Rig& rig)
     return rig.window->Wizard()->FindPage<ReportingPage>();
 }
 
-// Shows the window on the "GPRS" step, so that the fields take typed keys.
-void OpenGprsStep(Rig& rig)
-{
-    rig.window->show();
-    rig.window->EnterWizard();
-    rig.window->OpenStep(kStepGprs);
-    QApplication::processEvents();
-}
-
 // Replaces a field's text as a user does: select everything, then type.
 void Retype(QLineEdit* edit, const QString& text)
 {
@@ -69,20 +61,6 @@ void Retype(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
     if (text.isEmpty())
         QTest::keyClick(edit, Qt::Key_Backspace);
-}
-
-void Choose(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-bool SendAndReadBack(Rig& rig)
-{
-    const int before = rig.window->ReadsCompleted();
-    rig.window->Config().Users().AccessPIN = "1234";
-    rig.window->Wizard()->SendDataButton()->click();
-    return test_rig::RunUntil([&] { return rig.window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
 }
 
 TEST(ReportingPage, ReadEditAndWriteBothChannels)
@@ -98,7 +76,7 @@ TEST(ReportingPage, ReadEditAndWriteBothChannels)
     rig.module->Settings().Set({0x99, 0, 0}, tduomenys{0x81, 0x30});
     rig.module->Settings().Set({0x8A, 0, 0}, BigEndian32((300u << 8) | (1u << 2)));
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenGprsStep(rig);
+    rig.ShowStep(kStepGprs);
     ReportingPage* page = Page(rig);
     ASSERT_NE(page, nullptr);
     ChannelBox* one = page->Channel(0);
@@ -138,7 +116,7 @@ TEST(ReportingPage, ReadEditAndWriteBothChannels)
     EXPECT_EQ(rig.Find<QLineEdit>("HeartbeatEventIdEdit")->text(), "602");
     EXPECT_FALSE(rig.Find<QLineEdit>("HeartbeatEventIdEdit")->isEnabled());
 
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(StoredText(rig, 0x85), "newhost.example80:9000");
     EXPECT_EQ(StoredText(rig, 0x88, 1, 1).substr(0, 4), "1B2C");
     const tduomenys key = Stored(rig, 0x9C);
@@ -159,7 +137,7 @@ TEST(ReportingPage, ChannelWithoutPortStopsTheWrite)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenGprsStep(rig);
+    rig.ShowStep(kStepGprs);
     ChannelBox* two = Page(rig)->Channel(1);
     Choose(two->UsageBox(), 1);
     Retype(two->AddressEdit(), "receiver.example");
@@ -187,7 +165,7 @@ TEST(ReportingPage, LockedSettingsAndUnlock)
     rig.module->Settings().Set({0x87, 0, 0}, Bytes("letmein"));
     rig.module->Settings().Set({0x8A, 0, 0}, BigEndian32((600u << 8) | (1u << 25)));
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenGprsStep(rig);
+    rig.ShowStep(kStepGprs);
     ReportingPage* page = Page(rig);
     ASSERT_TRUE(test_rig::RunUntil([&] { return rig.Find<QWidget>("UnlockPanel")->isVisible(); }, kReadLimitMs));
     EXPECT_FALSE(page->Channel(0)->AddressEdit()->isVisible());
@@ -222,7 +200,7 @@ TEST(ReportingPage, RecallPatrolAppearsWhenTheModuleAnnouncesIt)
 {
     Rig rig;
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenGprsStep(rig);
+    rig.ShowStep(kStepGprs);
     auto* group = rig.Find<QGroupBox>("RecallPatrolGroup");
     EXPECT_FALSE(group->isVisible());
     rig.module->QueueLiveRecord({0x22, 84});
@@ -233,7 +211,7 @@ TEST(ReportingPage, RecallPatrolAppearsWhenTheModuleAnnouncesIt)
     rig.Find<QSpinBox>("RecallPatrolGroupBox")->setValue(1);
     rig.Find<QSpinBox>("RecallPatrolZoneBox")->setValue(12);
     EXPECT_EQ(rig.Find<QLabel>("RecallPatrolPreview")->text(), "R40601012");
-    ASSERT_TRUE(SendAndReadBack(rig));
+    ASSERT_TRUE(rig.SendAndReadBack());
     EXPECT_EQ(Stored(rig, 0x9B, 0, 5), (tduomenys{0x87, 0x40, 0x60, 0x10, 0x12}));
     EXPECT_TRUE(group->isVisible()) << "the read-back keeps the group";
 }
@@ -250,7 +228,7 @@ TEST(ReportingPage, SmsBackupSummaryAndItsButton)
     user[17] |= 0x10; // SMS backup: 0x1000 of the little-endian notification word
     rig.module->Settings().Set({0x8B, 0, 1}, user);
     ASSERT_TRUE(rig.PlugAndRead());
-    OpenGprsStep(rig);
+    rig.ShowStep(kStepGprs);
     EXPECT_TRUE(rig.Find<QLabel>("SmsBackupNumbers")->isVisible());
     EXPECT_EQ(rig.Find<QLabel>("SmsBackupNumbers")->text(), "37060000001");
     EXPECT_TRUE(rig.Find<QLabel>("SmsBackupWarning")->isVisible()) << "channel 1 is not used";
