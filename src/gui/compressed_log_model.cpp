@@ -1,16 +1,12 @@
 #include "gui/compressed_log_model.h"
 
 #include "gui/lang_adapter.h"
+#include "gui/widget_helpers.h"
 #include "mlc/mlc_texts.h"
 
 #include <QBrush>
 
 namespace qrl::gui {
-
-QColor FromBgr(std::uint32_t color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 CompressedLogModel::CompressedLogModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -34,7 +34,4 @@ private:
     QColor textColor_ = Qt::white;
 };
 
-// 0x00BBGGRR as a colour.
-QColor FromBgr(std::uint32_t color);
-
 } // namespace qrl::gui

@@ -1,6 +1,7 @@
 #include "gui/log_table_model.h"
 
 #include "gui/lang_adapter.h"
+#include "gui/widget_helpers.h"
 #include "util/codepage.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace qrl::gui {
 namespace {
 
 constexpr const char* kColumnTitles[LogTableModel::kColumnCount] = {"DATETIME", "SHORT", "DATA"};
-
-QColor RowColor(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 // DATA texts of records hold the record's padding as NUL characters, which a list would draw as boxes.
 QString WithoutNuls(const WideString& text)
@@ -66,7 +61,7 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const
         // Long DATA texts do not fit their column.
         return index.column() == kDataColumn ? QVariant(WithoutNuls(store_.Data(row))) : QVariant();
     case Qt::BackgroundRole:
-        return RowColor(store_.Color(row));
+        return FromBgr(store_.Color(row));
     case Qt::ForegroundRole:
         return TextColorOn(store_.Color(row));
     default:

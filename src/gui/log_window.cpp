@@ -70,12 +70,6 @@ constexpr std::array<const char*, kLogCategoryCount> kBoxNames{{
     "KrbusFullArsBox",
 }};
 
-QColor FromBgr(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 void PaintBackground(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();

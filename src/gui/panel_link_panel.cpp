@@ -46,12 +46,6 @@ constexpr std::array<ArmingMethodInfo, 2> kArmingMethods{{
      "The module enters a user code of the panel."},
 }};
 
-QColor ColourOf(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 QLabel* MakeExplanation(QWidget* parent, const char* objectName, const char* text)
 {
     QLabel* label = MakeCaption(parent, objectName, text);
@@ -246,7 +240,7 @@ void PanelLinkPanel::ShowStatusLine()
     // The line break of the two-line texts is LF CR; a label needs the LF alone.
     statusLine_->setText(ToQString(look.text).remove(QLatin1Char('\r')));
     QPalette palette = statusLine_->palette();
-    palette.setColor(QPalette::WindowText, ColourOf(look.colour));
+    palette.setColor(QPalette::WindowText, FromBgr(look.colour));
     statusLine_->setPalette(palette);
     QFont font = this->font();
     font.setPointSizeF(font.pointSizeF() + look.pointSize - kDesignPointSize);

@@ -23,6 +23,12 @@ void SetLamp(QLabel* lamp, bool on, const char* colour)
     lamp->setProperty("on", on);
 }
 
+QColor FromBgr(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
 void PaintMissing(QWidget* field, bool missing)
 {
     static const QColor kMissing(0xFF, 0xEA, 0xEA);

@@ -5,6 +5,7 @@
 #include "gui/compressed_log_model.h"
 #include "gui/compressed_log_window.h"
 #include "gui/lang_adapter.h"
+#include "gui/widget_helpers.h"
 #include "gui_rig.h"
 #include "mlc/mlc_chart.h"
 #include "mlc/mlc_texts.h"
