@@ -35,7 +35,6 @@ namespace {
 constexpr int kNameColumnWidth = 260;
 constexpr const char* kWindowColour = "palette(base)";
 constexpr const char* kReadOnlyColour = "palette(window)"; // the grey of menus and read-only fields
-constexpr const char* kMissingColour = "#FFEAEA";          // 0xEAEAFF as #RRGGBB
 
 // The radio buttons of the radio access technology group, in their order on the page.
 struct RadioInfo
@@ -420,8 +419,7 @@ void GsmModemPage::PaintApn()
     const std::optional<bool> missing = ApnHighlighted(Config().Gsm(), AnyChannelInUse(Config().Reporting()));
     if (!missing)
         return;
-    apn_->setStyleSheet(QString("QLineEdit { background: %1; }").arg(*missing ? kMissingColour : kWindowColour));
-    apn_->setProperty("missing", *missing);
+    PaintMissing(apn_, *missing);
 }
 
 void GsmModemPage::ShowNetworks()
