@@ -49,7 +49,7 @@ void DecodeMix(benchmark::State& state, bool live)
     std::vector<qrl::AnsiString> comm;
     qrl::LogDecoder decoder;
     decoder.Phrase = [](int n) { return qrl::WideString(u"Phrase ") + static_cast<char16_t>(u'0' + n % 10); };
-    decoder.AddLogRow = [&](const qrl::LogRow& row) { rows.push_back(row); };
+    decoder.AddLogRow = [&](qrl::LogRow&& row) { rows.push_back(std::move(row)); };
     decoder.CommList = &comm;
     const qrl::AnsiString replayTime = "2024-03-05\t10:15:00";
 

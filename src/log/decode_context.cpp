@@ -1,5 +1,6 @@
 #include "log/decode_context.h"
 
+#include "util/codecs.h"
 #include "util/codepage.h"
 
 #include <algorithm>
@@ -11,16 +12,6 @@ namespace qrl {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(AnsiString& out, const std::uint8_t* bytes, std::size_t n)
-{
-    const std::size_t start = out.size();
-    out.resize(start + 2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
-        out[start + 2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-    }
-}
 
 // A locale whose character classes know every letter, for upper-casing translated texts; 0 when the
 // system has none (then only ASCII letters change).
@@ -61,7 +52,7 @@ AnsiString DecodeContext::Hex(std::size_t i, std::size_t n) const
     AnsiString out;
     if (i > record.size() || n > record.size() - i)
         return out;
-    AppendHex(out, record.data() + i, n);
+    AppendHex(out, std::span(record).subspan(i, n));
     return out;
 }
 
@@ -101,15 +92,15 @@ const AnsiString& DecodeContext::TimeText()
 {
     if (!timeText_.empty())
         return timeText_;
-    if (now_.empty())
-        now_ = decoder.CurrentTimeText();
-    return now_;
+    if (now_ == nullptr)
+        now_ = &decoder.CurrentTimeText();
+    return *now_;
 }
 
-void DecodeContext::Row(const WideString& shortText, const WideString& data, std::uint16_t code, std::uint32_t color,
+void DecodeContext::Row(WideString shortText, WideString data, std::uint16_t code, std::uint32_t color,
                         const AnsiString& filterName)
 {
-    decoder.AddRow(shortText, data, filterName, TimeText(), code, color);
+    decoder.AddRow(std::move(shortText), std::move(data), filterName, TimeText(), code, color);
 }
 
 // ---- DecoderTable ----

@@ -56,14 +56,14 @@ public:
     WideString Phrase(int number) const;
 
     // Adds one row; live rows get the record's time (taken once per record).
-    void Row(const WideString& shortText, const WideString& data, std::uint16_t code, std::uint32_t color,
+    void Row(WideString shortText, WideString data, std::uint16_t code, std::uint32_t color,
              const AnsiString& filterName = {});
     // The time text of this record's rows and its communication line.
     const AnsiString& TimeText();
 
 private:
     const AnsiString& timeText_;
-    AnsiString now_;
+    const AnsiString* now_ = nullptr; // the decoder's cached time text, fixed for the record
 };
 
 // ---- The table of decoders by record type ----

@@ -70,7 +70,7 @@ void LogDecoder::AppendCommLine(const tduomenys& record, const AnsiString& time)
         line.reserve(time.size() + 1 + 2 * record.size());
         line += time;
         line += '\t';
-        line += BytesToHex(record, 0, static_cast<int>(record.size()));
+        AppendHex(line, record);
         CommList->push_back(std::move(line));
     } catch (...) {
     }
@@ -91,25 +91,28 @@ void LogDecoder::OnModemResponseLine(const AnsiString& line)
         AddRow(u"MFOTA", AnsiToWide(line), {}, {}, 34, FromHtml(0xA6CAF0));
 }
 
-void LogDecoder::AddRow(const WideString& shortText, const WideString& dataText, const AnsiString& filterName,
+void LogDecoder::AddRow(WideString shortText, WideString dataText, const AnsiString& filterName,
                         const AnsiString& timeText, std::uint16_t code, std::uint32_t color)
 {
     if (!AddLogRow)
         return;
     LogRow row;
     row.Time = timeText.empty() ? CurrentTimeText() : timeText;
-    row.Data = dataText;
-    row.Short = shortText;
+    row.Data = std::move(dataText);
+    row.Short = std::move(shortText);
     row.Color = color;
     row.Code = code;
     row.FilterName = filterName;
-    AddLogRow(row);
+    AddLogRow(std::move(row));
 }
 
-AnsiString LogDecoder::CurrentTimeText()
+const AnsiString& LogDecoder::CurrentTimeText()
 {
-    if (NowText)
-        return NowText();
+    if (NowText) {
+        cachedNow_ = NowText();
+        cachedSecond_ = -1;
+        return cachedNow_;
+    }
     // The text changes once a second; formatting it for every row would cost more than the decoding.
     const std::time_t now = std::time(nullptr);
     if (now != cachedSecond_) {

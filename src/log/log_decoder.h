@@ -78,8 +78,8 @@ public:
     bool LogFull = false;
     // Numbered texts of the current language; unassigned gives empty texts.
     PhraseLookup Phrase;
-    // Receives every row; the time of a live row is already filled in.
-    std::function<void(const LogRow& row)> AddLogRow;
+    // Receives every row; the time of a live row is already filled in. The row is the receiver's to keep.
+    std::function<void(LogRow&& row)> AddLogRow;
     // Current local date and time as rows and communication lines show it; unassigned uses the short
     // date and long time of the current locale ("%x %X").
     std::function<AnsiString()> NowText;
@@ -116,10 +116,10 @@ public:
     void OnModemResponseLine(const AnsiString& line);
 
     // Sends one row to AddLogRow; an empty time text becomes the current time.
-    void AddRow(const WideString& shortText, const WideString& dataText, const AnsiString& filterName,
-                const AnsiString& timeText, std::uint16_t code, std::uint32_t color);
-    // The current time text (NowText, or the locale format of the local time).
-    AnsiString CurrentTimeText();
+    void AddRow(WideString shortText, WideString dataText, const AnsiString& filterName, const AnsiString& timeText,
+                std::uint16_t code, std::uint32_t color);
+    // The current time text (NowText, or the locale format of the local time); valid until the next call.
+    const AnsiString& CurrentTimeText();
 
 private:
     void AppendCommLine(const tduomenys& record, const AnsiString& time);

@@ -1,11 +1,13 @@
 #include "util/codecs.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <system_error>
 
 namespace qrl {
@@ -144,14 +146,31 @@ tduomenys HexToBytes(std::string_view text)
     return bytes;
 }
 
+// The two digits of every byte value, so a byte costs one copy.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b)
+        pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+    return pairs;
+}();
+
+void AppendHex(AnsiString& out, std::span<const std::uint8_t> bytes)
+{
+    // Sized once and filled through a pointer: a push_back per digit costs more than the digits.
+    const std::size_t old = out.size();
+    out.resize(old + bytes.size() * 2);
+    char* digit = out.data() + old;
+    for (const std::uint8_t b : bytes) {
+        std::memcpy(digit, kHexPairs[b].data(), 2);
+        digit += 2;
+    }
+}
+
 AnsiString BytesToHex(const tduomenys& bytes, int start, int count)
 {
     AnsiString out;
-    if (!RangeInside(bytes.size(), start, count))
-        return out;
-    out.reserve(static_cast<std::size_t>(count) * 2);
-    for (int i = start; i < start + count; ++i)
-        AppendHexByte(out, bytes[static_cast<std::size_t>(i)]);
+    if (RangeInside(bytes.size(), start, count))
+        AppendHex(out, std::span(bytes).subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ tduomenys HexToBytes(std::string_view text);
 // Upper-case hex of bytes[start .. start+count-1] without separators; empty when count <= 0 or the range
 // leaves the array.
 AnsiString BytesToHex(const tduomenys& bytes, int start, int count);
+// Appends the upper-case hex digits of bytes to out.
+void AppendHex(AnsiString& out, std::span<const std::uint8_t> bytes);
 // Every byte as two upper-case hex digits followed by a blank ("0A FF "); empty for an empty array.
 AnsiString BytesToHexSpaced(const tduomenys& bytes);
 // Every character's 8-bit code as two upper-case hex digits.
