@@ -141,21 +141,32 @@ ReplayJob::ReplayJob(std::vector<std::string> fileNames) : files_(std::move(file
         Finish(ReplayStatus::Done);
 }
 
-bool ReplayJob::LoadCurrentFile()
+ReplayJob::~ReplayJob() = default;
+
+void ReplayJob::StartReading()
 {
     lines_.clear();
     line_ = 0;
-    loaded_ = true;
-    // A missing or unreadable file has no lines.
-    const auto bytes = ReadFileBytes(files_[fileIndex_]);
-    if (!bytes)
-        return true;
-    auto lines = DecodeEncryptedLines(*bytes, LogFilePassPhrase);
-    if (!lines) {
-        Finish(ReplayStatus::NoCipher, "The RC4 cipher is not available");
+    // Reading and deciphering a long file takes a while; the thread that runs the steps goes on meanwhile.
+    reading_ = std::async(std::launch::async, [name = files_[fileIndex_]]() -> std::optional<std::vector<AnsiString>> {
+        // A missing or unreadable file has no lines.
+        const auto bytes = ReadFileBytes(name);
+        if (!bytes)
+            return std::vector<AnsiString>();
+        return DecodeEncryptedLines(*bytes, LogFilePassPhrase);
+    });
+}
+
+bool ReplayJob::TakeReadFile()
+{
+    if (reading_.wait_for(kReadingPoll) != std::future_status::ready)
         return false;
-    }
-    lines_ = std::move(*lines);
+    auto lines = reading_.get();
+    loaded_ = true;
+    if (!lines)
+        Finish(ReplayStatus::NoCipher, "The RC4 cipher is not available");
+    else
+        lines_ = std::move(*lines);
     return true;
 }
 
@@ -172,6 +183,11 @@ bool ReplayJob::Step(LogDecoder& decoder, std::size_t maxLines)
 {
     std::size_t done = 0;
     while (!finished_ && done < maxLines) {
+        // "Stop" while a file is read takes effect once it is read: the reading cannot be cut short.
+        if (reading_.valid() && !TakeReadFile())
+            return true;
+        if (finished_)
+            break;
         if (stopRequested_) {
             Finish(ReplayStatus::Stopped);
             break;
@@ -180,8 +196,10 @@ bool ReplayJob::Step(LogDecoder& decoder, std::size_t maxLines)
             Finish(ReplayStatus::Done);
             break;
         }
-        if (!loaded_ && !LoadCurrentFile())
-            break;
+        if (!loaded_) {
+            StartReading();
+            continue;
+        }
         if (line_ == lines_.size()) {
             ++fileIndex_;
             loaded_ = false;

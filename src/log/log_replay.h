@@ -7,8 +7,11 @@
 
 #include "util/bytes.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,9 +83,14 @@ class ReplayJob
 {
 public:
     explicit ReplayJob(std::vector<std::string> fileNames);
+    // Waits for a file still being read.
+    ~ReplayJob();
+    ReplayJob(const ReplayJob&) = delete;
+    ReplayJob& operator=(const ReplayJob&) = delete;
 
     // Decodes up to maxLines more lines (reading the next file when one is finished); false once the job
-    // is over, Result() then says how.
+    // is over, Result() then says how. A file is read and deciphered on a thread of its own; while it is,
+    // a step waits at most a millisecond for it and decodes nothing.
     bool Step(LogDecoder& decoder, std::size_t maxLines);
     // "Stop": the job ends before its next line.
     void Stop() { stopRequested_ = true; }
@@ -96,13 +104,19 @@ public:
     std::size_t FileIndex() const { return fileIndex_; }
 
 private:
-    // Reads the current file; false (and the job is over) when its cipher is missing.
-    bool LoadCurrentFile();
+    static constexpr std::chrono::milliseconds kReadingPoll{1};
+
+    // Starts reading the current file.
+    void StartReading();
+    // Takes the lines of the file once it is read (the job is over when the cipher is missing); false
+    // while it is still being read.
+    bool TakeReadFile();
     void Finish(ReplayStatus status, std::string message = {});
 
     std::vector<std::string> files_;
     std::size_t fileIndex_ = 0;
     bool loaded_ = false;
+    std::future<std::optional<std::vector<AnsiString>>> reading_;
     std::vector<AnsiString> lines_;
     std::size_t line_ = 0;
     bool stopRequested_ = false;

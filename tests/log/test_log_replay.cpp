@@ -222,6 +222,17 @@ TEST_F(LogReplayTest, MissingAndForeignFiles)
     EXPECT_EQ(store.RowCount(), 0u);
 }
 
+// Steps until the job has decoded `lines` more lines or is over (a step decodes nothing while a file is
+// still being read); false once it is over.
+bool StepLines(ReplayJob& job, LogDecoder& decoder, std::size_t lines)
+{
+    const std::size_t target = job.Result().records + lines;
+    bool running = true;
+    while (running && job.Result().records < target)
+        running = job.Step(decoder, target - job.Result().records);
+    return running;
+}
+
 // "Open log file" in steps: the same rows as one pass, file after file, with the event loop between steps.
 TEST_F(LogReplayTest, JobReplaysTheFilesInSteps)
 {
@@ -229,14 +240,14 @@ TEST_F(LogReplayTest, JobReplaysTheFilesInSteps)
     const std::string second = File("b_comm.gsl", {"t4\t59"});
     ReplayJob job({first, dir.File("missing_comm.gsl"), second});
     EXPECT_EQ(job.Progress(), 0.0);
-    EXPECT_TRUE(job.Step(decoder, 2));
+    EXPECT_TRUE(StepLines(job, decoder, 2));
     EXPECT_EQ(job.Result().records, 2u);
     EXPECT_EQ(store.RowCount(), 4u);
     EXPECT_NEAR(job.Progress(), (2.0 / 3.0) / 3.0, 1e-9);
     // A live record between two steps shows between the replayed rows.
     decoder.DecodeLogRecord(Record("59", 1), false, "live");
     // The rest of the first file, the missing one (no lines) and the last one; its last line ends the job.
-    EXPECT_FALSE(job.Step(decoder, 10));
+    EXPECT_FALSE(StepLines(job, decoder, 10));
     EXPECT_TRUE(job.Finished());
     EXPECT_EQ(job.Result().status, ReplayStatus::Done);
     EXPECT_EQ(job.Result().records, 4u);
@@ -258,7 +269,7 @@ TEST_F(LogReplayTest, JobStopsBeforeItsNextLineAndOnTheFirstPairThatIsNotHex)
     const std::string last = File("c_comm.gsl", {"t6\t59"});
 
     ReplayJob stopped({first, last});
-    EXPECT_TRUE(stopped.Step(decoder, 1));
+    EXPECT_TRUE(StepLines(stopped, decoder, 1));
     stopped.Stop();
     EXPECT_FALSE(stopped.Step(decoder, 100));
     EXPECT_EQ(stopped.Result().status, ReplayStatus::Stopped);
@@ -266,7 +277,7 @@ TEST_F(LogReplayTest, JobStopsBeforeItsNextLineAndOnTheFirstPairThatIsNotHex)
 
     store.Clear();
     ReplayJob failed({first, bad, last});
-    EXPECT_FALSE(failed.Step(decoder, 100));
+    EXPECT_FALSE(StepLines(failed, decoder, 100));
     EXPECT_EQ(failed.Result().status, ReplayStatus::BadHex);
     EXPECT_EQ(failed.Result().message, "Ne HEX 5X");
     EXPECT_EQ(failed.Result().records, 3u);
