@@ -100,6 +100,9 @@ MainScreen::MainScreen(QWidget* parent)
     templatesRow->addWidget(opened);
     templatesRow->addWidget(templateName_, 1);
 
+    // The live log window, as "Show event log" opens it from the wizard.
+    auto* showLog = MakeButton(this, "ShowLogWindowButton", "Show log window");
+    connect(showLog, &QPushButton::clicked, this, &MainScreen::ShowLogWindowClicked);
     // The module's stored modem history, or a ".glc" file of it.
     auto* compressedLog = MakeButton(this, "CompressedLogButton", "Compressed log");
     connect(compressedLog, &QPushButton::clicked, this, [] { OpenCompressedLogWindow(); });
@@ -116,6 +119,7 @@ MainScreen::MainScreen(QWidget* parent)
     right->setSpacing(10);
     right->addLayout(languageRow);
     right->addWidget(templates);
+    right->addWidget(showLog);
     right->addWidget(compressedLog);
     right->addWidget(BuildManualsGroup());
     right->addStretch();

@@ -51,6 +51,7 @@ signals:
     void FactoryDefaultClicked();
     void LanguageChosen(int index);
     void ModuleTypeClicked(ModuleType type);
+    void ShowLogWindowClicked();
 
 private:
     QWidget* BuildModuleTypeGroup();

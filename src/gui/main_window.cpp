@@ -351,6 +351,10 @@ void MainWindow::WireViews()
     connect(mainScreen_, &MainScreen::FactoryDefaultClicked, this, &MainWindow::FactoryDefaultClicked);
     connect(mainScreen_, &MainScreen::LanguageChosen, this, &MainWindow::SelectLanguage);
     connect(mainScreen_, &MainScreen::ModuleTypeClicked, this, &MainWindow::ModuleTypeClicked);
+    connect(mainScreen_, &MainScreen::ShowLogWindowClicked, this, [this] {
+        if (OpenEventLog)
+            OpenEventLog();
+    });
 
     connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
     connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);

@@ -504,9 +504,18 @@ TEST(LogWindow, ServicePageKeybusMemo)
     EXPECT_EQ(test::ReadFileText(base.string() + ".txt"), "first\r\ncaf\xE9\r\n");
     r.rig.Find<QPushButton>("ClearKeybusLogButton")->click();
     EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
 
-    r.rig.Find<QPushButton>("ShowLogFormButton")->click();
-    EXPECT_TRUE(r.log.isVisible());
+TEST(LogWindow, EveryEntryPointOpensTheWindow)
+{
+    for (const char* button : {"ShowEventLogButton", "ShowLogFormButton", "ShowLogWindowButton"}) {
+        SCOPED_TRACE(button);
+        LogRig r;
+        ASSERT_TRUE(r.log.isHidden());
+        r.rig.Find<QPushButton>(button)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(r.log.isVisible());
+    }
 }
 
 } // namespace
