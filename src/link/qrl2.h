@@ -14,14 +14,31 @@
 #include "link/timer_service.h"
 #include "util/bytes.h"
 
+#include <compare>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace qrl {
+
+// One setting item as a read request asks for it: [code, b, c], b the index (or for item names the group)
+// and c the index within a group; unused bytes are 0.
+struct ItemAddress
+{
+    std::uint8_t code = 0;
+    std::uint8_t b = 0;
+    std::uint8_t c = 0;
+    auto operator<=>(const ItemAddress&) const = default;
+};
+
+// The item a response with this code and payload answers; nullopt for a response that is not a setting item
+// of the bulk read. A write command [code & 0x7F, payload] has the layout of that response, so this also
+// names the item a write changes.
+std::optional<ItemAddress> ResponseItem(std::uint8_t code, std::span<const std::uint8_t> payload);
 
 class TQRL2
 {
@@ -121,6 +138,8 @@ public:
     DuomenysArriveEvent OnMLCEvent;
     DuomenysArriveEvent OnEEPROM;
     DuomenysArriveEvent OnRecallPatrolSetup;
+    // After the event of a response that answers a setting item (see ResponseItem).
+    std::function<void(const ItemAddress& item)> OnItemAnswered;
 
     // Raised when the line falls idle with nothing queued: the last queued report has been written and its
     // throttle (plus the pause attached to it) has run out, or a disconnect or abort dropped the queue.

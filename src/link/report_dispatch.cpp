@@ -121,7 +121,32 @@ const DispatchRow* FindDispatchRow(std::uint8_t code)
     return it == std::end(kDispatch) ? nullptr : it;
 }
 
+std::optional<ItemAddress> ItemOf(const DispatchRow& row, std::uint8_t code, const std::uint8_t* payload)
+{
+    switch (row.advance) {
+    case Advance::None:
+        return std::nullopt;
+    case Advance::Zero:
+        return ItemAddress{code, 0, 0};
+    case Advance::P0:
+        return ItemAddress{code, payload[0], 0};
+    case Advance::P0P1:
+        return ItemAddress{code, payload[0], payload[1]};
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<ItemAddress> ResponseItem(std::uint8_t code, std::span<const std::uint8_t> payload)
+{
+    const DispatchRow* row = FindDispatchRow(code);
+    if (!row)
+        return std::nullopt;
+    const std::uint8_t bytes[2] = {payload.size() > 0 ? payload[0] : std::uint8_t{0},
+                                   payload.size() > 1 ? payload[1] : std::uint8_t{0}};
+    return ItemOf(*row, code, bytes);
+}
 
 void TQRL2::HandleEveryResponse(const AnyResponseHandler& handler)
 {
@@ -167,18 +192,10 @@ void TQRL2::ParseReport(std::span<const std::uint8_t> data)
         Raise(this->*row->bytes, tduomenys(cut, cut + row->length));
     }
 
-    switch (row->advance) {
-    case Advance::None:
-        break;
-    case Advance::Zero:
-        AdvanceReadAll(code, 0, 0);
-        break;
-    case Advance::P0:
-        AdvanceReadAll(code, payload[0], 0);
-        break;
-    case Advance::P0P1:
-        AdvanceReadAll(code, payload[0], payload[1]);
-        break;
+    if (const auto item = ItemOf(*row, code, payload)) {
+        AdvanceReadAll(item->code, item->b, item->c);
+        if (OnItemAnswered)
+            Raise(OnItemAnswered, *item);
     }
 }
 

@@ -247,6 +247,7 @@ void ModuleConfig::Connected()
 
 void ModuleConfig::Disconnected()
 {
+    baseline_.reset();
     ModuleDisconnected(state_, reporting_);
     link_->CommandTable().SetRecallPatrolEnabled(false);
     ForgetVoiceLanguageName(zoneVoice_);
@@ -284,6 +285,8 @@ void ModuleConfig::SetUpModel(std::string_view product, bool fromTemplate, const
 
 CommandList ModuleConfig::ApplyReadResults(bool fromTemplate)
 {
+    if (fromTemplate)
+        baseline_.reset();
     state_.loadedFromTemplate = fromTemplate;
     ApplyModuleType(state_, reporting_.controlWord);
     RefreshInputs(inputs_, InputsContextNow());
@@ -349,6 +352,7 @@ bool ModuleConfig::ChooseModuleType(ModuleType type, bool bulkReadRunning, const
         return false;
     if (reporting_.controlWord.moduleType == before)
         return true;
+    baseline_.reset();
     // The lists of the new type start from their first entries; a read or template load that follows
     // loads the stored values again.
     ResetInputChoices(inputs_, InputsContextNow());

@@ -109,6 +109,12 @@ public:
     // 100 ms later (a "Magellan" module is asked for its encrypted log).
     CommandList ApplyReadResults(bool fromTemplate);
 
+    // The write of all settings composed right after the connected module was read completely: what
+    // "Send changes" compares with. A template load, a module type change and a disconnect forget it; so
+    // does the session when a read or a reset starts.
+    const std::optional<CommandList>& Baseline() const { return baseline_; }
+    void SetBaseline(std::optional<CommandList> baseline) { baseline_ = std::move(baseline); }
+
     // The live log announced the recall patrol feature: its group is shown, and the bulk read includes its
     // setting from now until the module disconnects.
     void AnnounceRecallPatrol();
@@ -201,6 +207,7 @@ public:
     const PhraseLookup& Phrases() const { return phrases_; }
 
 private:
+    std::optional<CommandList> baseline_;
     struct Route;
     struct TextRoute;
     static const std::vector<Route>& Routes();

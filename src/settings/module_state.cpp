@@ -162,6 +162,7 @@ ModuleTypeLayout LayoutForModuleType(ModuleType type)
 void ModuleConnected(ModuleState& state, std::string_view product, std::string_view serial)
 {
     state.modelName = ModelName(product);
+    state.product = AnsiString(product);
     state.moduleLabel = ModuleLabel(product, serial);
     state.serial = AnsiString(serial);
     state.unlockRefused = false;
@@ -171,6 +172,7 @@ void ModuleConnected(ModuleState& state, std::string_view product, std::string_v
 void ModuleDisconnected(ModuleState& state, ReportingGroup& reporting)
 {
     state.modelName.clear();
+    state.product.clear();
     state.moduleLabel.clear();
     state.serial.clear();
     state.unlockRefused = false;

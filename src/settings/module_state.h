@@ -140,6 +140,7 @@ struct ModuleState
 {
     TFlags flags;
     AnsiString modelName;
+    AnsiString product;         // the connected module's product string; empty without a module
     AnsiString moduleLabel;     // empty while no module is connected (the GUI shows phrase::NoModule)
     AnsiString serial;          // of the connected module
     bool unlockRefused = false; // the module refused the password of "Unlock" (until the next try)

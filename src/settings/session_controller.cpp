@@ -10,7 +10,7 @@ namespace qrl {
 
 SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerService& timers, OperatingMode mode)
     : config_(config), link_(link), timers_(timers), mode_(mode), readFlow_(link, timers), writeRunner_(link, timers),
-      resetRunner_(config, link, timers)
+      resetRunner_(config, link, timers), itemReadBack_(link, timers)
 {
     OperatorRefresh::Progress refreshProgress;
     refreshProgress.show = [this](int phrase) {
@@ -57,6 +57,7 @@ SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerSer
 
     writeRunner_.OnFinished = [this] { WriteFinished(); };
     resetRunner_.OnFinished = [this] { ResetFinished(); };
+    itemReadBack_.OnFinished = [this] { ChangesReadBack(); };
 
     clockMonitorTimer_ = timers_.CreateTimer([this] { ClockAndMonitor(); });
     monitorStartTimer_ = timers_.CreateTimer([this] { link_.Send(cmd::StartMonitor(true)); });
@@ -91,6 +92,8 @@ LongOperation SessionController::Running() const
 {
     if (writeRunner_.Running())
         return LongOperation::WriteAll;
+    if (itemReadBack_.Running())
+        return LongOperation::Read;
     if (resetRunner_.Running())
         return LongOperation::Reset;
     if (reading_ || applyReadTimer_->IsActive())
@@ -146,6 +149,7 @@ void SessionController::Disconnected()
 {
     readFlow_.Stop();
     reading_ = false;
+    checkAfterRead_ = false;
     applyReadTimer_->Stop();
     afterReadTimer_->Stop();
     afterRead_.clear();
@@ -182,6 +186,9 @@ bool SessionController::ReadSettings()
 
 void SessionController::StartRead()
 {
+    // A read that starts replaces the model item by item: until it completes there is no baseline.
+    config_.SetBaseline(std::nullopt);
+    checkAfterRead_ = false;
     reading_ = true;
     readFlow_.Start();
     UpdateBusy();
@@ -189,6 +196,7 @@ void SessionController::StartRead()
 
 void SessionController::FollowRead()
 {
+    config_.SetBaseline(std::nullopt);
     reading_ = true;
     readFlow_.Follow();
 }
@@ -196,6 +204,8 @@ void SessionController::FollowRead()
 void SessionController::ReadDone()
 {
     afterRead_ = config_.ApplyReadResults(false);
+    config_.SetBaseline(ComposeBaseline(config_, link_.SettingsLocked()));
+    const bool check = std::exchange(checkAfterRead_, false);
     if (!afterRead_.empty())
         afterReadTimer_->Start(kAfterReadCommandsMs);
     ++readsCompleted_;
@@ -204,6 +214,8 @@ void SessionController::ReadDone()
         Events.ModelApplied();
     if (Events.ReadEnded)
         Events.ReadEnded(true);
+    if (check && Events.WriteChecked)
+        Events.WriteChecked(CheckWrite(config_, link_.SettingsLocked(), writing_, true));
 }
 
 // ---- Write of all settings ----
@@ -219,6 +231,7 @@ WriteAllStart SessionController::SendData()
     if (!start.Started())
         return start;
     writing_ = start.commands;
+    changesWrite_ = false;
     writeStartMs_ = timers_.NowMs();
     Progress(ProgressTitle::Writing, 0, writing_.size());
     writeProgressTimer_->Start(kWriteProgressMs);
@@ -233,16 +246,62 @@ void SessionController::WriteProgressTick()
     writeProgressTimer_->Start(kWriteProgressMs);
 }
 
+bool SessionController::ChangesOffered() const
+{
+    return link_.Connected() && !Busy() && config_.Baseline().has_value();
+}
+
+ChangesPlan SessionController::PlanChanges() const
+{
+    return qrl::PlanChanges(config_, link_.SettingsLocked());
+}
+
+bool SessionController::SendChanges(const CommandList& commands)
+{
+    if (!ChangesOffered() || commands.empty() || !writeRunner_.Start(commands, /*readBack=*/false))
+        return false;
+    writing_ = commands;
+    changesWrite_ = true;
+    writeStartMs_ = timers_.NowMs();
+    Progress(ProgressTitle::Writing, 0, writing_.size());
+    writeProgressTimer_->Start(kWriteProgressMs);
+    UpdateBusy();
+    return true;
+}
+
+void SessionController::ChangesReadBack()
+{
+    // The answers are in the model: the pages show what the module holds, and it is the new baseline.
+    config_.ApplyReadResults(false);
+    const bool readBack = itemReadBack_.Completed();
+    config_.SetBaseline(readBack ? ComposeBaseline(config_, link_.SettingsLocked()) : std::nullopt);
+    CloseProgress();
+    UpdateBusy();
+    if (Events.ModelApplied)
+        Events.ModelApplied();
+    if (Events.WriteChecked)
+        Events.WriteChecked(CheckWrite(config_, link_.SettingsLocked(), writing_, readBack));
+}
+
 void SessionController::WriteFinished()
 {
     writeProgressTimer_->Stop();
+    if (changesWrite_) {
+        if (writeRunner_.Completed() && itemReadBack_.Start(ReadBackItems(writing_)))
+            Progress(ProgressTitle::Reading, 0, 0);
+        else
+            CloseProgress();
+        UpdateBusy();
+        return;
+    }
     if (writeRunner_.Completed()) {
         Progress(ProgressTitle::Writing, writing_.size(), writing_.size());
         // The runner has started the read-back; without the read option it is not watched, and the module
         // simply finishes it on its own.
-        if (readSettingsOption_)
+        if (readSettingsOption_) {
+            checkAfterRead_ = true;
             FollowRead();
-        else
+        } else
             CloseProgress();
     } else {
         CloseProgress();
@@ -259,6 +318,7 @@ bool SessionController::StartReset(ResetKind kind)
     resetKind_ = kind;
     if (!resetRunner_.Start(kind))
         return false;
+    config_.SetBaseline(std::nullopt);
     Progress(ProgressTitle::Writing, 0, 0);
     UpdateBusy();
     return true;

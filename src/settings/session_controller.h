@@ -22,6 +22,7 @@
 #include "settings/session_flow.h"
 #include "settings/session_ops.h"
 #include "settings/template_file.h"
+#include "settings/write_check.h"
 
 #include <cstddef>
 #include <functional>
@@ -93,6 +94,9 @@ struct SessionEvents
     std::function<void()> BusyChanged;
     // A status report of the module was taken into Status().
     std::function<void()> StatusChanged;
+    // A write was read back and compared with what was sent ("Send data to Module" when its read-back
+    // completed, "Send changes" always).
+    std::function<void(const WriteCheck& check)> WriteChecked;
 };
 
 class SessionController
@@ -135,6 +139,13 @@ public:
     bool ReadSettings();
     // "Send data to Module" and "Send Settings": the write of all settings, then the read-back.
     WriteAllStart SendData();
+    // "Send changes" is offered: a module is open, nothing else runs and the model has its baseline.
+    bool ChangesOffered() const;
+    // The commands "Send changes" would send and what they change (PlanChanges for the module's lock).
+    ChangesPlan PlanChanges() const;
+    // Sends the commands of a plan with the write's pacing and pauses, then StartMonitor, then asks the
+    // module for every item they touched and raises WriteChecked. False when not offered or nothing to send.
+    bool SendChanges(const CommandList& commands);
     // "Set default" (without a module too) and the factory default (only with a module, after the window
     // asked). False when refused.
     bool StartReset(ResetKind kind);
@@ -172,6 +183,7 @@ private:
     void ClockAndMonitor();
     void ReadDone();
     void WriteFinished();
+    void ChangesReadBack();
     void WriteProgressTick();
     void ResetFinished();
     void UpdateBusy();
@@ -196,6 +208,9 @@ private:
     CommandListRunner writeRunner_;
     ResetRunner resetRunner_;
     CommandList writing_;
+    bool changesWrite_ = false;   // writing_ is a "Send changes" list
+    bool checkAfterRead_ = false; // the read that follows is the read-back of the write of all settings
+    ItemReadBack itemReadBack_;
     std::int64_t writeStartMs_ = 0;
     ResetKind resetKind_ = ResetKind::SetDefault;
     CommandList afterRead_;

@@ -246,6 +246,8 @@ void ModuleSimulator::WriteSetting(const SettingKey& key, std::span<const std::u
     const bool locked = SettingsLocked();
     if (locked && std::find(kLockedWrites.begin(), kLockedWrites.end(), writeCode) != kLockedWrites.end()) {
         // refused: the answer shows the item unchanged
+    } else if (options_.ignoredWrites.contains(key.code)) {
+        // taken but not stored
     } else if (locked && writeCode == kControlWordWrite) {
         const std::uint32_t word =
             (settings_.ModuleControlWord() & kLockedControlBits) | (Be32(payload) & ~kLockedControlBits);

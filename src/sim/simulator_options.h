@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace qrl::sim {
@@ -38,6 +39,10 @@ struct SimulatorOptions
     // attached. When the PC sends the serial settings and then the PC password ("Try to connect"), the
     // module's live log tells how the panel answered.
     std::optional<std::string> panelPcPassword;
+
+    // Settings (by read code) whose writes the module takes without storing them, as a module with a fault
+    // or with firmware that ignores a setting would; their reads still answer the old value.
+    std::set<std::uint8_t> ignoredWrites;
 
     FaultOptions faults;
 };
