@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/log_window.h"
 #include "gui/main_window.h"
+#include "gui/phrase_editor_window.h"
 #include "gui/placeholder_window.h"
 #include "gui/progress_window.h"
 #include "gui/wizard_steps.h"
@@ -116,8 +117,8 @@ int main(int argc, char** argv)
                                      "Print the milliseconds from process start to the shown main window, then quit.");
     QCommandLineOption screenshot(
         "screenshot",
-        "Save pictures of the main screen, the wizard, the progress window and the compressed log window "
-        "into DIR (use with --demo), then quit.",
+        "Save pictures of the main screen, the wizard, the progress window, the phrase editor and the compressed log "
+        "window into DIR (use with --demo), then quit.",
         "DIR");
     parser.addOption(demo);
     parser.addOption(quitAfterShow);
@@ -176,7 +177,8 @@ int main(int argc, char** argv)
     gui::MainWindow window(*bus, timers, options);
     // The windows that later versions fill, in their place of the start-up order.
     using gui::PlaceholderWindow;
-    PlaceholderWindow phraseEditor("CompsEditorForm", "Phrase editor", {640, 480});
+    gui::PhraseEditorWindow phraseEditor(window.Lang());
+    window.OpenPhraseEditor = [&phraseEditor] { phraseEditor.Open(); };
     // Its read is a long operation of the session: nothing else starts meanwhile, and it waits for the others.
     gui::CompressedLogWindow compressedLog(window.Link(), [&window] {
         return window.Busy() && window.Session().Running() != LongOperation::CompressedLogRead;
@@ -270,6 +272,7 @@ int main(int argc, char** argv)
                                         window.OpenStep(gui::kStepGsmModem);
                                     }});
             sequence.push_back({"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }});
+            sequence.push_back({"phrase_editor.png", [&] { phraseEditor.Open(); }, &phraseEditor});
             sequence.push_back({"wizard_small_screen.png", [&] {
                                     window.ApplySizing(gui::SizingForScreen({1024, 600}));
                                     window.EnterWizard();

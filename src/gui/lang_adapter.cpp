@@ -384,7 +384,9 @@ std::vector<WindowDescription> DescribeWindows(const QList<QWidget*>& windows)
         description.caption = ToWideString(window->windowTitle());
         const QList<QWidget*> children = window->findChildren<QWidget*>();
         for (QWidget* child : children) {
-            if (IsInternalName(child->objectName()) || InsideCompositeWidget(child, window))
+            // A window owned by this one (the progress window of the main window) is described on its own.
+            if (IsInternalName(child->objectName()) || child->window() != window ||
+                InsideCompositeWidget(child, window))
                 continue;
             ControlDescription control;
             control.name = NameOf(child);

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
+#include "gui/lang_tools.h"
 #include "gui/log_window.h"
 #include "gui/main_screen.h"
 #include "gui/main_status_bar.h"
@@ -23,6 +24,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -384,6 +387,17 @@ void MainWindow::WireViews()
     connect(servicePage_, &ServicePage::ShowLogFormClicked, this, [this] {
         if (OpenEventLog)
             OpenEventLog();
+    });
+    connect(servicePage_, &ServicePage::CompsCheckClicked, this, [this] { ShowLangCheck(lang_); });
+    connect(servicePage_, &ServicePage::AddPhraseClicked, this, [this] {
+        if (OpenPhraseEditor)
+            OpenPhraseEditor();
+    });
+    // The generated file goes to the working folder, where the one who asked for it looks.
+    connect(servicePage_, &ServicePage::GenerateLangFileClicked, this, [this] {
+        const QString file = QDir::current().absoluteFilePath(
+            QString::fromLatin1(kGeneratedLangFileName.data(), static_cast<qsizetype>(kGeneratedLangFileName.size())));
+        GenerateLangFile(lang_, ProgramWindows(), QFile::encodeName(file).toStdString());
     });
     if (IsServiceMode(Mode()))
         servicePage_->LoadServiceLists();

@@ -93,6 +93,8 @@ public:
     // program in its window order; unassigned, the buttons do nothing.
     std::function<void()> OpenEventLog;
     std::function<void()> OpenUpdateCheck;
+    // The phrase editor ("Add phrase to comps.txt" of the service page), created by the program likewise.
+    std::function<void()> OpenPhraseEditor;
     // The live log window: "Show event log" and "Show log form" open it, "Save log" saves through it, the
     // link's connect and disconnect switch its lamp and a full GPRS log empties it.
     void AttachLogWindow(LogWindow* window);

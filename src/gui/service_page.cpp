@@ -257,7 +257,33 @@ QWidget* ServicePage::BuildTestingColumn()
     layout->addWidget(MakeCaption(column, "DebugSmsLabel", "SMS commands:"));
     layout->addWidget(debugSms_, 1);
     layout->addWidget(engineeringField_);
+    layout->addWidget(BuildLangTools(column));
     return column;
+}
+
+QWidget* ServicePage::BuildLangTools(QWidget* parent)
+{
+    struct Tool
+    {
+        const char* objectName;
+        const char* caption;
+        void (ServicePage::*clicked)();
+    };
+    static constexpr std::array<Tool, 3> kTools{{
+        {"CompsOkButton", "Comps OK?", &ServicePage::CompsCheckClicked},
+        {"AddPhraseButton", "Add phrase to comps.txt", &ServicePage::AddPhraseClicked},
+        {"GenerateLangFileButton", "Generate LangFile", &ServicePage::GenerateLangFileClicked},
+    }};
+    auto* group = new QGroupBox("Language file", parent);
+    group->setObjectName("LangToolsGroup");
+    // One above the other: the column stays as narrow as the longest caption.
+    auto* layout = new QVBoxLayout(group);
+    for (const Tool& tool : kTools) {
+        QPushButton* button = MakeButton(group, tool.objectName, tool.caption);
+        connect(button, &QPushButton::clicked, this, tool.clicked);
+        layout->addWidget(button, 0, Qt::AlignLeft);
+    }
+    return group;
 }
 
 void ServicePage::AppendGprsLine(const QString& line)

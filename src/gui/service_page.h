@@ -2,7 +2,8 @@
 // The service page ("Log" tab of service and engineering mode): the GPRS log of the modem's traffic with
 // its command line, the Keybus log memo (cleared, saved as text and folded by hand), the module's status grid and
 // lamps, the session buttons ("Send Settings", "Read QRL5 Settings", "Set default", "Read on connect"), the testing
-// numbers, the debug SMS commands and, in engineering mode, the modem's third identity text.
+// numbers, the debug SMS commands, the language-file tools and, in engineering mode, the modem's third identity
+// text.
 
 #include "settings/module_state.h"
 #include "util/bytes.h"
@@ -65,6 +66,10 @@ signals:
     void RawCommandEntered(const QString& text);
     // "Show log form": the live log window.
     void ShowLogFormClicked();
+    // The language-file tools: "Comps OK?", "Add phrase to comps.txt" (the phrase editor), "Generate LangFile".
+    void CompsCheckClicked();
+    void AddPhraseClicked();
+    void GenerateLangFileClicked();
 
 private:
     // "Itraukti Nr.": asks for a number (Settings.ini's PhoneNumber proposes one); a valid one goes to the top
@@ -77,6 +82,7 @@ private:
     void SaveKeybusLogClicked();
     QWidget* BuildStatusColumn();
     QWidget* BuildTestingColumn();
+    QWidget* BuildLangTools(QWidget* parent);
 
     OperatingMode mode_;
     QPlainTextEdit* gprsLog_ = nullptr;

@@ -167,6 +167,7 @@ std::optional<InsertResult> InsertIntoLangFile(const std::string& fileName, cons
     std::error_code error;
     if (!WriteFileAtomically(fileName, JoinTextLines(result.lines), &error)) {
         result.ok = false;
+        result.writeFailed = true;
         result.message = "Cannot write " + fileName + ": " + error.message();
     }
     return result;
@@ -204,6 +205,52 @@ AnsiString DefaultEntryName(std::string_view classKey)
     if (classKey.starts_with('T'))
         classKey.remove_prefix(1);
     return AnsiString(classKey);
+}
+
+std::optional<EditorLists> ReadEditorLists(const std::string& fileName)
+{
+    const std::optional<std::string> content = ReadFileBytes(fileName);
+    if (!content)
+        return std::nullopt;
+    const std::vector<AnsiString> lines = SplitTextLines(*content);
+    return EditorLists{FormListEntries(lines), ClassListEntries(lines)};
+}
+
+EditorListState EditorListChange(std::string_view form, std::string_view classKey)
+{
+    EditorListState state;
+    state.controlFieldsShown = form != kPhraseEntry;
+    if (!classKey.empty())
+        state.proposedName = DefaultEntryName(classKey);
+    return state;
+}
+
+AnsiString CheckReport(const TLangObject& lang)
+{
+    AnsiString report = lang.Check();
+    return report.empty() ? AnsiString(kLangFileOk) : report;
+}
+
+std::vector<EditorNotice> AddEntryAndReload(TLangObject& lang, const InsertRequest& request)
+{
+    std::vector<EditorNotice> notices;
+    const std::optional<InsertResult> inserted = InsertIntoLangFile(lang.FileName(), request);
+    if (!inserted)
+        return notices;
+    if (!inserted->ok) {
+        // Refused before anything was written, or the write failed and the old file stays.
+        notices.push_back({inserted->writeFailed ? EditorNoticeKind::Error : EditorNoticeKind::Warning,
+                           Utf8ToWide(inserted->message)});
+        return notices;
+    }
+    if (!inserted->message.empty())
+        notices.push_back({EditorNoticeKind::Information, Utf8ToWide(inserted->message)});
+    const LoadResult loaded = lang.Load();
+    if (loaded.ok)
+        notices.push_back({EditorNoticeKind::Information, AnsiToWide(CheckReport(lang))});
+    else
+        notices.push_back({EditorNoticeKind::Error, Utf8ToWide(loaded.message)});
+    return notices;
 }
 
 } // namespace qrl

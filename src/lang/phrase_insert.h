@@ -1,7 +1,7 @@
 #pragma once
 
 // Adding one phrase, or one control entry, to every language of the language file at once: the logic of
-// the phrase editor window, over the file's lines.
+// the phrase editor window, over the file's lines, with its lists and the reload and check that follow.
 
 #include "util/bytes.h"
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace qrl {
+
+class TLangObject;
 
 // The form list entry that chooses phrase mode.
 inline constexpr std::string_view kPhraseEntry = "MESSAGE";
@@ -33,6 +35,7 @@ struct InsertResult
     std::string message;
     std::vector<AnsiString> lines; // the new file, without empty lines
     int phraseIndex = 0;           // phrase mode: the new phrase's number in the last language
+    bool writeFailed = false;      // InsertIntoLangFile: the file could not be replaced and is unchanged
 };
 
 // Phrase mode (form == kPhraseEntry): a "$" line after each language's run of phrases. Control mode:
@@ -53,5 +56,52 @@ std::vector<AnsiString> FormListEntries(const std::vector<AnsiString>& lines);
 std::vector<AnsiString> ClassListEntries(const std::vector<AnsiString>& lines);
 // The name proposed for a new control of a class: the class key without a leading "T".
 AnsiString DefaultEntryName(std::string_view classKey);
+
+// The editor's two lists as the file gives them; nullopt when the file cannot be read.
+struct EditorLists
+{
+    std::vector<AnsiString> forms;   // FormListEntries
+    std::vector<AnsiString> classes; // ClassListEntries
+};
+std::optional<EditorLists> ReadEditorLists(const std::string& fileName);
+
+// What the editor shows after either list changed: the name field and the class list only for a control
+// entry (not while kPhraseEntry is chosen), and the name proposed for the chosen class (nullopt when no
+// class is chosen: the typed name stays).
+struct EditorListState
+{
+    bool controlFieldsShown = false;
+    std::optional<AnsiString> proposedName;
+};
+EditorListState EditorListChange(std::string_view form, std::string_view classKey);
+
+// The consistency check's report of a language object, or kLangFileOk when its languages agree.
+inline constexpr std::string_view kLangFileOk = "comps.txt OK";
+AnsiString CheckReport(const TLangObject& lang);
+
+enum class EditorNoticeKind
+{
+    Information,
+    Warning,
+    Error,
+};
+
+struct EditorNotice
+{
+    EditorNoticeKind kind = EditorNoticeKind::Information;
+    WideString text;
+
+    bool operator==(const EditorNotice&) const = default;
+};
+
+// "Add": the entry goes into every language of the language object's file, which is replaced as a whole
+// (a failed write leaves the old file as it was); then the object loads the file again and checks it. The
+// notices to show, in order:
+// - none when the file cannot be read (nothing happens);
+// - a warning with the reason when the entry is refused (the file is not touched);
+// - an error naming the file when it cannot be written (the object is not reloaded);
+// - in phrase mode "PhraseIndex: N";
+// - the check's report (CheckReport) after a successful reload, else an error with the load message.
+std::vector<EditorNotice> AddEntryAndReload(TLangObject& lang, const InsertRequest& request);
 
 } // namespace qrl

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <utility>
 
 namespace qrl::gui {
 namespace {
@@ -140,6 +141,50 @@ TEST(MainWindowService, ManualButtonsFollowTheManualsFolderAndTheLanguage)
     EXPECT_EQ(MessageService::Instance().OpenedDocuments().size(), 2u);
     EXPECT_TRUE(wiringButton->isHidden());
     EXPECT_FALSE(group->isHidden());
+}
+
+// The buttons of the manuals found stand one under the other: wiring, user, programming, SMS commands; one
+// not found leaves no gap, the next one takes its place.
+TEST(MainWindowService, ManualButtonsStackInOrderWithoutGaps)
+{
+    Rig rig;
+    const std::filesystem::path manuals = rig.folder.Path() / "Manuals";
+    const std::filesystem::path wiring = manuals / "A_WM_QRL0_English.pdf";
+    const std::filesystem::path user = manuals / "B_SUM_English.pdf";
+    PutFile(wiring);
+    PutFile(user);
+    PutFile(manuals / "C_PRG_english.pdf");
+    PutFile(manuals / "x" / "QRL0_SMS_English.xls");
+    ASSERT_TRUE(rig.window->FirstIdleStep());
+    rig.window->ShowSheet(kMainPageMainScreen);
+    rig.window->show();
+    const char* const order[] = {"WiringManualButton", "UserManualButton", "ProgrammingManualButton",
+                                 "SmsCommandsButton"};
+    // The tops of the buttons shown, in stacking order, once the layout has settled.
+    const auto tops = [&] {
+        std::vector<int> shown, before;
+        do {
+            before = std::exchange(shown, {});
+            QTest::qWait(20);
+            for (const char* name : order)
+                if (QPushButton* b = rig.Find<QPushButton>(name); !b->isHidden())
+                    shown.push_back(b->y());
+        } while (shown != before);
+        return shown;
+    };
+    const std::vector<int> all = tops();
+    ASSERT_EQ(all.size(), 4u);
+    const int step = all[1] - all[0];
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(all[2] - all[1], step);
+    EXPECT_EQ(all[3] - all[2], step);
+
+    std::filesystem::remove(user);
+    rig.window->SelectLanguage(0);
+    EXPECT_EQ(tops(), (std::vector<int>{all[0], all[1], all[2]})) << "programming and SMS move up";
+    std::filesystem::remove(wiring);
+    rig.window->SelectLanguage(0);
+    EXPECT_EQ(tops(), (std::vector<int>{all[0], all[1]})) << "without the wiring manual the others start in its place";
 }
 
 TEST(MainWindowService, SettingsLockHidesTheProtectedButtonsUntilLifted)

@@ -2,8 +2,11 @@
 #include "lang/phrase_insert.h"
 #include "support/temp_dir.h"
 #include "util/codecs.h"
+#include "util/codepage.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,126 @@ TEST(PhraseInsert, EditorListsComeFromTheFile)
     EXPECT_EQ(DefaultEntryName("TLabel"), "Label");
     EXPECT_EQ(DefaultEntryName("tflatbutton"), "tflatbutton");
     EXPECT_EQ(DefaultEntryName("T"), "");
+}
+
+TEST(PhraseInsert, ListChangeShowsTheControlFieldsAndProposesAName)
+{
+    struct Case
+    {
+        const char* form;
+        const char* classKey;
+        bool shown;
+        std::optional<AnsiString> name;
+    };
+    const Case cases[] = {
+        {"MESSAGE", "TLabel", false, "Label"},
+        {"=Form1", "TButton", true, "Button"},
+        {"=Form1", "", true, std::nullopt}, // no class chosen: the typed name stays
+        {"=MESSAGE", "tflatbutton", true, "tflatbutton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.classKey);
+        const EditorListState state = EditorListChange(c.form, c.classKey);
+        EXPECT_EQ(state.controlFieldsShown, c.shown);
+        EXPECT_EQ(state.proposedName, c.name);
+    }
+
+    test::TempDir dir;
+    EXPECT_FALSE(ReadEditorLists(dir.File("comps.txt")).has_value());
+    test::WriteFileText(dir.File("comps.txt"), JoinTextLines(kFile));
+    const std::optional<EditorLists> lists = ReadEditorLists(dir.File("comps.txt"));
+    ASSERT_TRUE(lists.has_value());
+    EXPECT_EQ(lists->forms, FormListEntries(kFile));
+    EXPECT_EQ(lists->classes, ClassListEntries(kFile));
+}
+
+// The editor's "Add": the file is rewritten, loaded again and checked; what the user is told, in order.
+TEST(PhraseInsert, AddReloadsTheFileAndReportsTheCheck)
+{
+    using Kind = EditorNoticeKind;
+    // Three languages that agree: two controls on Form1 (Lithuanian's second one is missing in the faulty
+    // variant) and two phrases each.
+    const std::string agreeing = "%English\t0\t1\n=Form1\tL\n&A\tTLabel\ta\t\n&B\tTLabel\tb\t\n$One\n$Two\n"
+                                 "%Lithuanian\t186\t2\n=Form1\tL\n&A\tTLabel\ta\t\n&B\tTLabel\tb\t\n$Vienas\n$Du\n"
+                                 "%Russian\t204\t3\n=Form1\tL\n&A\tTLabel\ta\t\n&B\tTLabel\tb\t\n$Odin\n$Dva\n";
+    std::string faulty = agreeing;
+    faulty.erase(faulty.find("&B\tTLabel\tb\t\n$Vienas"), std::string("&B\tTLabel\tb\t\n").size());
+    const WideString faultReport = u"Form1 turi skirtinga kieki komponentu Lithuanian (yra:2 turi buti:1\r\n";
+    const WideString faultAfterControl = u"Form1 turi skirtinga kieki komponentu Lithuanian (yra:3 turi buti:2\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        InsertRequest request;
+        std::vector<EditorNotice> notices;
+        int phrases; // in every language after the reload
+    };
+    const Case cases[] = {
+        {"phrase",
+         agreeing,
+         {"MESSAGE", "", "", u"Three", u"Trys"},
+         {{Kind::Information, u"PhraseIndex: 3"}, {Kind::Information, u"comps.txt OK"}},
+         3},
+        {"control", agreeing, {"=Form1", "C", "TButton", u"Go", u""}, {{Kind::Information, u"comps.txt OK"}}, 2},
+        {"phrase into a faulty file: saved, and the fault reported",
+         faulty,
+         {"MESSAGE", "", "", u"Three", u""},
+         {{Kind::Information, u"PhraseIndex: 3"}, {Kind::Information, faultReport}},
+         3},
+        {"a control does not mend the fault",
+         faulty,
+         {"=Form1", "C", "TButton", u"Go", u""},
+         {{Kind::Information, faultAfterControl}},
+         2},
+        {"a file that no longer loads",
+         agreeing + "%Broken\t18a\t4\n",
+         {"MESSAGE", "", "", u"Three", u""},
+         {{Kind::Information, u"PhraseIndex: 1"}, {Kind::Error, u"22 bloga eilute comps.txt"}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.File("comps.txt");
+        test::WriteFileText(path, c.file);
+        TLangObject lang(path);
+        lang.Load();
+        EXPECT_EQ(AddEntryAndReload(lang, c.request), c.notices);
+        for (int language = 0; language < lang.LanguageCount(); ++language)
+            EXPECT_EQ(lang.PhraseCount(language), c.phrases);
+    }
+}
+
+TEST(PhraseInsert, AddThatCannotWriteKeepsTheFileAndNamesIt)
+{
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.Path() / "lang";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "comps.txt").string();
+    const std::string content = JoinTextLines(kFile);
+    test::WriteFileText(path, content);
+    TLangObject lang(path);
+    ASSERT_TRUE(lang.Load().ok);
+
+    // Refused: nothing is written and the user is told why.
+    std::vector<EditorNotice> notices = AddEntryAndReload(lang, {"MESSAGE", "", "", u"", u""});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, EditorNoticeKind::Warning);
+    {
+        test::ReadOnlyFolder readOnly(folder);
+        notices = AddEntryAndReload(lang, {"MESSAGE", "", "", u"New", u""});
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, EditorNoticeKind::Error);
+    EXPECT_NE(WideToUtf8(notices[0].text).find(path), std::string::npos) << WideToUtf8(notices[0].text);
+    EXPECT_EQ(test::ReadFileText(path), content);
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder), {}),
+              std::vector<std::filesystem::path>{path})
+        << "no temporary file left behind";
+
+    // A file that has gone: nothing happens.
+    std::filesystem::remove(path);
+    EXPECT_EQ(AddEntryAndReload(lang, {"MESSAGE", "", "", u"New", u""}), std::vector<EditorNotice>{});
 }
 
 } // namespace
