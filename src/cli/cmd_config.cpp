@@ -13,6 +13,8 @@
 #include "settings/settings_listing.h"
 #include "settings/template_file.h"
 #include "settings/write_all.h"
+#include "settings/write_changes.h"
+#include "settings/write_check.h"
 #include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/ini.h"
@@ -155,12 +157,57 @@ bool SendTimed(ModuleSession& session, CommandListRunner& runner, const CommandL
     return runner.Completed();
 }
 
+// "page / setting" as the lists of changes and of settings not taken show it.
+std::string PlaceText(const SettingPlace& place)
+{
+    return place.page.empty() ? place.setting : place.page + " / " + place.setting;
+}
+
+// Reads every setting of the module into the model; false when the read did not complete.
+bool ReadModule(ModuleSession& session, ModuleConfig& config)
+{
+    TQRL2& link = session.Link();
+    link.StartReadAll();
+    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    if (link.ReadingAll() || !link.Connected())
+        return false;
+    config.ApplyReadResults(false);
+    session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
+    return true;
+}
+
+// Sends the commands, then StartMonitor; with readBack the runner reads all settings after them.
+bool SendList(ModuleSession& session, CommandListRunner& runner, const CommandList& commands, bool readBack)
+{
+    if (!runner.Start(commands, readBack))
+        return false;
+    session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
+    return runner.Completed();
+}
+
+// Prints the check of a write; the exit status is 0 only when every setting was verified.
+int ReportCheck(const std::string& command, const WriteCheck& check, std::ostream& out, std::ostream& err)
+{
+    for (const SettingChange& c : check.notTaken)
+        out << "not verified: " << PlaceText(c.place) << ": sent " << c.before << ", read back " << c.after << '\n';
+    if (!check.readBack)
+        return Fail(command, "the module could not be read back", err);
+    if (!check.notTaken.empty())
+        return Fail(command, std::to_string(check.notTaken.size()) + " settings were not taken by the module", err);
+    out << "All settings verified\n";
+    return kExitOk;
+}
+
 int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
 {
     Args args = argsIn;
     ModuleChoice choice;
     if (auto error = TakeModuleOptions(args, choice); !error.empty())
         return UsageError("write", error, err);
+    const auto changesFlag = std::find(args.begin(), args.end(), "--changes");
+    const bool changesOnly = changesFlag != args.end();
+    if (changesOnly)
+        args.erase(changesFlag);
     if (args.size() != 1 || IsOption(args[0]))
         return UsageError("write", "give one template file", err);
     const std::string& fileName = args[0];
@@ -179,35 +226,120 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     // Let the module's first status report say whether its settings are locked.
     session.RunUntil([&link] { return !link.AwaitingFirstReport(); }, std::chrono::seconds(1));
 
+    // Send changes: what the module holds now is what the template is compared with.
+    std::optional<CommandList> baseline;
+    if (changesOnly) {
+        if (!ReadModule(session, *config))
+            return Fail("write", "the module could not be read", err);
+        baseline = ComposeBaseline(*config, link.SettingsLocked());
+        if (!baseline)
+            return Fail("write", "the module holds settings that cannot be written back; use a full write", err);
+    }
+
     for (const std::string& message : checked.messages)
         err << message << '\n';
     ApplyTemplate(*config, link, checked);
+    session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
 
     CommandListRunner runner(link, session.Timers());
     const auto start = Clock::now();
-    const WriteAllStart begun = StartWriteAll(*config, link, runner);
-    if (begun.refusal)
-        return ReportRefusal("write", *begun.refusal, err);
-    if (!begun.Started())
-        return Fail("write", "the module went away before the write", err);
-    const Json written = ModelJson(*config, ModelView::Written);
-    session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
-    const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!runner.Completed())
+    const auto elapsedMs = [&start] {
+        return static_cast<long long>(std::chrono::duration<double, std::milli>(Clock::now() - start).count() + 0.5);
+    };
+    if (!changesOnly) {
+        const WriteAllStart begun = StartWriteAll(*config, link, runner);
+        if (begun.refusal)
+            return ReportRefusal("write", *begun.refusal, err);
+        if (!begun.Started())
+            return Fail("write", "the module went away before the write", err);
+        session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
+        if (!runner.Completed())
+            return Fail("write", "the module went away during the write", err);
+        out << begun.commands.size() << " commands written in " << elapsedMs() << " ms\n";
+        session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+        const bool readBack = !link.ReadingAll() && link.Connected();
+        if (readBack)
+            config->ApplyReadResults(false);
+        return ReportCheck("write", CheckWrite(*config, link.SettingsLocked(), begun.commands, readBack), out, err);
+    }
+
+    if (const auto refusal = CheckWriteAll(*config, WriteAllMode::Module))
+        return ReportRefusal("write", *refusal, err);
+    const CommandList current = ComposeWriteAll(*config, link.SettingsLocked(), WriteAllMode::Module);
+    const CommandList changes = ChangedCommands(*baseline, current);
+    for (const SettingChange& c : DescribeWriteDifference(*config, *baseline, current))
+        out << "change: " << PlaceText(c.place) << ": " << c.before << " -> " << c.after << '\n';
+    if (changes.empty()) {
+        out << "The module already holds these settings; nothing was written.\n";
+        return kExitOk;
+    }
+    if (!SendList(session, runner, changes, /*readBack=*/false))
         return Fail("write", "the module went away during the write", err);
-    out << begun.commands.size() << " commands written in " << static_cast<long long>(elapsedMs + 0.5) << " ms\n";
+    out << changes.size() << " commands written in " << elapsedMs() << " ms\n";
+    ItemReadBack readBack(link, session.Timers());
+    if (readBack.Start(ReadBackItems(changes)))
+        session.RunUntil([&readBack] { return !readBack.Running(); }, kReadLimit);
+    if (readBack.Completed())
+        config->ApplyReadResults(false);
+    return ReportCheck("write", CheckWrite(*config, link.SettingsLocked(), changes, readBack.Completed()), out, err);
+}
 
+// Gives `count` element names a new text, kind after kind; false when the module has fewer names.
+bool RenameElements(NamesGroup& names, int count)
+{
+    int done = 0;
+    for (const ElementKindInfo& info : kElementKinds) {
+        for (int i = 0; i < info.count && done < count; ++i, ++done) {
+            const std::string text = "Bench " + std::to_string(done + 1);
+            SetName(names, info.kind, i, std::u16string(text.begin(), text.end()));
+        }
+    }
+    return done == count;
+}
+
+// bench write --changes N: "Send changes" with its check against the write of all settings with its
+// read-back, both after N settings were changed.
+int BenchChanges(ModuleSession& session, ModuleConfig& config, int count, std::ostream& out, std::ostream& err)
+{
+    TQRL2& link = session.Link();
+    const auto baseline = ComposeBaseline(config, link.SettingsLocked());
+    if (!baseline)
+        return Fail("bench write", "the module's settings cannot be written back", err);
+    if (!RenameElements(config.Names(), count))
+        return UsageError("bench write", "the module has fewer than " + std::to_string(count) + " names", err);
+    CommandListRunner runner(link, session.Timers());
+
+    auto start = Clock::now();
+    const CommandList changes =
+        ChangedCommands(*baseline, ComposeWriteAll(config, link.SettingsLocked(), WriteAllMode::Module));
+    if (!SendList(session, runner, changes, /*readBack=*/false))
+        return Fail("bench write", "the module went away during the write", err);
+    ItemReadBack readBack(link, session.Timers());
+    if (readBack.Start(ReadBackItems(changes)))
+        session.RunUntil([&readBack] { return !readBack.Running(); }, kReadLimit);
+    config.ApplyReadResults(false);
+    const bool changesVerified = CheckWrite(config, link.SettingsLocked(), changes, readBack.Completed()).Verified();
+    const double changesMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+    start = Clock::now();
+    const CommandList all = ComposeWriteAll(config, link.SettingsLocked(), WriteAllMode::Module);
+    if (!SendList(session, runner, all, /*readBack=*/true))
+        return Fail("bench write", "the module went away during the write", err);
     session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
-    if (link.ReadingAll() || !link.Connected())
-        return Fail("write", "the module could not be read back", err);
-    config->ApplyReadResults(false);
+    const bool fullRead = !link.ReadingAll() && link.Connected();
+    if (fullRead)
+        config.ApplyReadResults(false);
+    const bool fullVerified = CheckWrite(config, link.SettingsLocked(), all, fullRead).Verified();
+    const double fullMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!changesVerified || !fullVerified)
+        return Fail("bench write", "a write was not verified", err);
 
-    const auto differences = DiffListings(written, ModelJson(*config, ModelView::Written));
-    for (const SettingDifference& d : differences)
-        out << "read back differs: " << DiffLine(d) << '\n';
-    if (!differences.empty())
-        return Fail("write", std::to_string(differences.size()) + " settings read back differ from the template", err);
-    out << "read back: every setting as written\n";
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "%d settings changed: send changes + verify %.0f ms (%zu commands), full write + read-back %.0f ms "
+                  "(%zu commands), ratio %.1f\n",
+                  count, changesMs, changes.size(), fullMs, all.size(), fullMs / changesMs);
+    out << line;
     return kExitOk;
 }
 
@@ -217,6 +349,16 @@ int RunBenchWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     ModuleChoice choice;
     if (auto error = TakeModuleOptions(args, choice); !error.empty())
         return UsageError("bench write", error, err);
+    std::optional<int> changes;
+    if (args.size() == 2 && args[0] == "--changes") {
+        try {
+            changes = std::stoi(args[1]);
+        } catch (const std::exception&) {
+        }
+        if (!changes || *changes < 1)
+            return UsageError("bench write", "--changes takes a number of settings of at least 1", err);
+        args.clear();
+    }
     if (!args.empty())
         return UsageError("bench write", "unknown argument '" + args[0] + "'", err);
     if (!choice.demo)
@@ -229,12 +371,10 @@ int RunBenchWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     if (!session.WaitForModule(err))
         return kExitFailure;
     // The module's own settings are what gets written.
-    link.StartReadAll();
-    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
-    if (link.ReadingAll())
+    if (!ReadModule(session, *config))
         return Fail("bench write", "the module could not be read", err);
-    config->ApplyReadResults(false);
-    session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
+    if (changes)
+        return BenchChanges(session, *config, *changes, out, err);
 
     const WriteAllPlan plan = PlanWriteAll(*config, link.SettingsLocked(), WriteAllMode::Module);
     if (plan.refusal)
@@ -253,13 +393,16 @@ int RunBenchWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
-QRL_SUBCOMMAND("write", "FILE.mpf [--demo[=PRODUCT] | --serial S]",
-               "Write the settings of a template to a module, reads them back and reports any that differ", &RunWrite);
+QRL_SUBCOMMAND("write", "FILE.mpf [--changes] [--demo[=PRODUCT] | --serial S]",
+               "Write the settings of a template to a module (with --changes only those that differ from what the "
+               "module holds), read them back and report any the module did not take",
+               &RunWrite);
 QRL_SUBCOMMAND("config show", "FILE.mpf", "Print the settings of a template as JSON, one object per group",
                &RunConfigShow);
 QRL_SUBCOMMAND("config diff", "A.mpf B.mpf", "Print the settings that differ between two templates", &RunConfigDiff);
-QRL_SUBCOMMAND("bench write", "--demo[=PRODUCT]",
-               "Time the write of all settings to the simulator against the mandated spacing of its commands",
+QRL_SUBCOMMAND("bench write", "--demo[=PRODUCT] [--changes N]",
+               "Time the write of all settings to the simulator against the mandated spacing of its commands; with "
+               "--changes N, send changes + verify against full write + read-back after N settings changed",
                &RunBenchWrite);
 
 } // namespace

@@ -73,6 +73,22 @@ std::string MakeTemplate(const std::string& fileName, const std::function<void(M
     return fileName;
 }
 
+// A template loaded, edited and saved again.
+std::string EditTemplate(const std::string& from, const std::string& to, const std::function<void(ModuleConfig&)>& edit)
+{
+    VirtualClock clock;
+    SimBus bus(clock);
+    TQRL2 link(bus, clock, "");
+    ModuleConfig config({}, {});
+    config.Attach(link, clock);
+    EXPECT_TRUE(LoadTemplate(config, link, from).ok());
+    edit(config);
+    const TemplateSave save = SaveTemplate(config, link, to);
+    EXPECT_TRUE(save.ok()) << save.error;
+    config.Detach();
+    return to;
+}
+
 // A template of records made by hand: the header for "QRL0 v9.99", then each record [L][code][L + 1 bytes].
 std::string MakeRecordTemplate(const std::string& fileName, const std::vector<tduomenys>& records)
 {
@@ -299,7 +315,31 @@ TEST_F(CliConfig, ReadAndWriteTheDemoModule)
     const std::vector<std::string> lines = Lines(w.out);
     ASSERT_EQ(lines.size(), 2u) << w.out;
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("44[0-9] commands written in [0-9]+ ms"))) << lines[0];
-    EXPECT_EQ(lines[1], "read back: every setting as written");
+    EXPECT_EQ(lines[1], "All settings verified");
+}
+
+// A template made from the demo module's own settings with one change: only that change is written, and it
+// is verified.
+TEST_F(CliConfig, WriteChangesSendsOnlyWhatDiffersFromTheModule)
+{
+    const std::string demo = "--demo=QRL0E4 v1.05.a";
+    const std::string read = dir.File("demo.mpf");
+    ASSERT_EQ(RunCli({"read", demo, "-o", read}).status, kExitOk);
+    const std::string edited =
+        EditTemplate(read, dir.File("edited.mpf"), [](ModuleConfig& c) { SetApn(c.Gsm(), "changed.apn.example"); });
+
+    const Result w = RunCli({"write", edited, "--changes", demo});
+    ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
+    const std::vector<std::string> lines = Lines(w.out);
+    ASSERT_EQ(lines.size(), 3u) << w.out;
+    EXPECT_EQ(lines[0], "change: GSM Modem / apn: \"internet.demo-telecom.example\" -> \"changed.apn.example\"");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("1 commands written in [0-9]+ ms"))) << lines[1];
+    EXPECT_EQ(lines[2], "All settings verified");
+
+    // The module's own settings: nothing to write.
+    const Result same = RunCli({"write", read, "--changes", demo});
+    ASSERT_EQ(same.status, kExitOk) << same.out << same.err;
+    EXPECT_EQ(same.out, "The module already holds these settings; nothing was written.\n");
 }
 
 // The figure itself is the benchmark's business (a loaded machine only makes it larger); what must hold
