@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include "gui/changes_dialog.h"
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
 #include "gui/lang_tools.h"
@@ -154,6 +155,7 @@ void MainWindow::BuildSheets()
     servicePage_ = new ServicePage(Mode());
     mainScreen_ = new MainScreen;
     wizard_ = new WizardSheet(PictureFolder());
+    changesDialog_ = new ChangesDialog(this);
     for (int i = 0; i < static_cast<int>(kMainPages.size()); ++i) {
         QWidget* page = i == kMainPageLog          ? servicePage_
                         : i == kMainPageMainScreen ? static_cast<QWidget*>(mainScreen_)
@@ -300,6 +302,7 @@ void MainWindow::WireSession()
     };
     events.LockStateKnown = [this] { ApplyLock(); };
     events.BusyChanged = [this] { SetBusy(session_->Busy()); };
+    events.WriteChecked = [this](const WriteCheck& check) { changesDialog_->ShowCheck(check); };
     events.StatusChanged = [this] { StatusChanged(); };
 }
 
@@ -360,6 +363,9 @@ void MainWindow::WireViews()
     });
 
     connect(wizard_->SendDataButton(), &QPushButton::clicked, this, &MainWindow::SendDataClicked);
+    connect(wizard_->SendChangesButton(), &QPushButton::clicked, this, &MainWindow::SendChangesClicked);
+    connect(changesDialog_, &ChangesDialog::SendConfirmed, this,
+            [this] { session_->SendChanges(std::exchange(previewedChanges_, {})); });
     connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
     connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
     connect(wizard_->ShowEventLogButton(), &QPushButton::clicked, this, [this] {
@@ -482,6 +488,7 @@ void MainWindow::GroupChanged(SettingsGroup group)
 {
     for (SettingsPage* page : wizard_->SettingsPages())
         page->ShowGroup(group);
+    ShowChangesOffered();
     switch (group) {
     case SettingsGroup::ModuleState:
     case SettingsGroup::ControlWord:
@@ -532,6 +539,7 @@ void MainWindow::SetBusy(bool busy)
         w->setEnabled(!busy);
     mainScreen_->SetBusy(busy);
     servicePage_->SetBusy(busy);
+    ShowChangesOffered();
     for (SettingsPage* page : wizard_->SettingsPages())
         page->ShowBusy(session_->Running());
 }
@@ -648,10 +656,37 @@ void MainWindow::SendDataClicked()
     for (SettingsPage* page : wizard_->SettingsPages())
         page->StorePendingEdits();
     const WriteAllStart start = session_->SendData();
-    if (start.refusal) {
-        WideMessagedlg(start.refusal->message, MessageKind::Error, kButtonOk);
-        OpenStepNamed(start.refusal->step);
+    if (start.refusal)
+        ShowRefusal(*start.refusal);
+}
+
+void MainWindow::SendChangesClicked()
+{
+    statusBar_->SetMessage({}, Qt::black);
+    for (SettingsPage* page : wizard_->SettingsPages())
+        page->StorePendingEdits();
+    if (!session_->ChangesOffered())
+        return;
+    const ChangesPlan plan = session_->PlanChanges();
+    if (plan.refusal) {
+        ShowRefusal(*plan.refusal);
+        return;
     }
+    previewedChanges_ = plan.commands;
+    changesDialog_->ShowPreview(plan.preview);
+}
+
+void MainWindow::ShowRefusal(const WriteAllRefusal& refusal)
+{
+    WideMessagedlg(refusal.message, MessageKind::Error, kButtonOk);
+    OpenStepNamed(refusal.step);
+}
+
+void MainWindow::ShowChangesOffered()
+{
+    QPushButton* button = wizard_->SendChangesButton();
+    button->setVisible(link_->Connected() && config_->Baseline().has_value());
+    button->setEnabled(session_->ChangesOffered());
 }
 
 void MainWindow::FactoryDefaultClicked()

@@ -27,6 +27,8 @@ class QTabWidget;
 
 namespace qrl::gui {
 
+class ChangesDialog;
+
 class LogWindow;
 class MainScreen;
 class MainStatusBar;
@@ -118,6 +120,8 @@ public slots:
     void LoadTemplateClicked();
     void SaveTemplateClicked();
     void SendDataClicked();
+    // "Send changes": the preview, then (on "Send") the commands that differ from the read.
+    void SendChangesClicked();
     void FactoryDefaultClicked();
     void SetDefaultClicked();
     void ModuleTypeClicked(ModuleType type);
@@ -132,6 +136,10 @@ protected:
 
 private:
     void BuildSheets();
+    // "Send changes" is shown while the model has the baseline of a read, and usable while nothing runs.
+    void ShowChangesOffered();
+    // A write the session refused: its message, then the step it names.
+    void ShowRefusal(const WriteAllRefusal& refusal);
     QWidget* BuildBackground();
     void WireSession();
     void WireModel();
@@ -185,6 +193,8 @@ private:
     QPointer<LogWindow> logWindow_;
     MainScreen* mainScreen_ = nullptr;
     WizardSheet* wizard_ = nullptr;
+    ChangesDialog* changesDialog_ = nullptr;
+    CommandList previewedChanges_; // the commands of the preview on screen
     ProgressWindow* progress_ = nullptr;
     MainStatusBar* statusBar_ = nullptr;
 };

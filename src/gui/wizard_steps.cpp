@@ -109,8 +109,8 @@ bool CancelLeavesWizard(int& pendingInteraction)
 WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     : QWidget(parent), leftPanel_(new QWidget(this)), pages_(new QStackedWidget(this)), group_(new QButtonGroup(this)),
       marker_(nullptr), sendData_(new QPushButton("Send data to Module", this)),
-      saveTemplate_(new QPushButton("Save New Template", this)), cancel_(new QPushButton("Cancel", this)),
-      readOption_(new QCheckBox("Read QRL5 settings on connect", this))
+      sendChanges_(new QPushButton("Send changes", this)), saveTemplate_(new QPushButton("Save New Template", this)),
+      cancel_(new QPushButton("Cancel", this)), readOption_(new QCheckBox("Read QRL5 settings on connect", this))
 {
     setObjectName("WizardSheet");
     leftPanel_->setObjectName("StepPanel");
@@ -118,6 +118,8 @@ WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     leftPanel_->setStyleSheet("#StepPanel { background: #3A3A3A; }");
     pages_->setObjectName("Wizard1");
     sendData_->setObjectName("SendDataButton");
+    sendChanges_->setObjectName("SendChangesButton");
+    sendChanges_->hide();
     saveTemplate_->setObjectName("SaveTemplateButton");
     cancel_->setObjectName("WizardCancelButton");
     readOption_->setObjectName("ReadSettingsOptionBox");
@@ -170,6 +172,7 @@ WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveTemplate_);
     buttons->addStretch();
+    buttons->addWidget(sendChanges_);
     buttons->addWidget(sendData_);
     buttons->addWidget(cancel_);
     auto* right = new QVBoxLayout;

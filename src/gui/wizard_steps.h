@@ -101,6 +101,8 @@ public:
     QWidget* Page(int index) const;
     int CurrentPage() const;
     QPushButton* SendDataButton() const { return sendData_; }
+    // "Send changes": shown by the main window while the model has the baseline of a read.
+    QPushButton* SendChangesButton() const { return sendChanges_; }
     QPushButton* SaveTemplateButton() const { return saveTemplate_; }
     QPushButton* CancelButton() const { return cancel_; }
     QLabel* StepMarker() const { return marker_; }
@@ -144,6 +146,7 @@ private:
     QButtonGroup* group_;
     QLabel* marker_;
     QPushButton* sendData_;
+    QPushButton* sendChanges_;
     QPushButton* saveTemplate_;
     QPushButton* cancel_;
     QCheckBox* readOption_;
