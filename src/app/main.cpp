@@ -7,12 +7,14 @@
 #include "gui/phrase_editor_window.h"
 #include "gui/placeholder_window.h"
 #include "gui/progress_window.h"
+#include "gui/update_window.h"
 #include "gui/wizard_steps.h"
 #include "link/hidapi_bus.h"
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
 #include "sim/demo_module.h"
 #include "sim/module_simulator.h"
+#include "update/update_offer.h"
 #include "util/ini.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -98,6 +101,39 @@ void ShootCompressedLog(gui::CompressedLogWindow& log, const QString& folder, st
     poll->start(100);
 }
 
+// The update server of Settings.ini (ours when the key is missing); an address that is not one turns the check
+// into one that finds nothing.
+update::UpdateCheckOptions UpdateCheckSettings(bool autoUpdate)
+{
+    update::UpdateCheckOptions check;
+    check.autoUpdate = autoUpdate;
+    const std::string server = ReadIniValue("Settings", update::kUpdateServerKey, update::kDefaultUpdateServer);
+    std::string why;
+    if (const std::optional<update::UpdateAddresses> addresses = update::AddressesOnServer(server, &why))
+        check.addresses = *addresses;
+    else
+        std::cerr << "Settings.ini UpdateServer: " << why << "; no update check\n";
+    return check;
+}
+
+// The update notice with every section, from a description as the server sends it (no network).
+void ShowSampleUpdate(gui::UpdateNotice& notice, gui::MainWindow& window)
+{
+    const std::vector<std::string> description{
+        "QRL0LOADERVERSION=1.46",
+        "QRL0LOADERLINK=https://updates.qrl-loader.example/files/QRL0/qrl-loader-1.46.tar.gz",
+        "QRL0FIRMWAREVERSION=9.99",
+        "QRL0FIRMWAREWITHVOICELINK=https://updates.qrl-loader.example/files/QRL0/firmware-9.99-voice.bin",
+        "FUTLINK=https://updates.qrl-loader.example/files/QRL0/firmware-upgrade-tool.zip",
+    };
+    const std::vector<std::string> changelog{"v9.99", "- Faster GPRS reconnect after a network loss",
+                                             "- Zone names of up to 16 characters in SMS texts", "v1.06",
+                                             "- Fixed the clock after a power loss"};
+    notice.Window().ShowOffer(update::DecideUpdateOffer(update::ParseUpdateDescription(description), changelog,
+                                                        update::kOwnVersion, window.Link().FirmwareVersion()),
+                              true, &window);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,8 +153,8 @@ int main(int argc, char** argv)
                                      "Print the milliseconds from process start to the shown main window, then quit.");
     QCommandLineOption screenshot(
         "screenshot",
-        "Save pictures of the main screen, the wizard, the progress window, the phrase editor and the compressed log "
-        "window into DIR (use with --demo), then quit.",
+        "Save pictures of the main screen, the wizard, the progress window, the phrase editor, the log, update and "
+        "compressed log windows into DIR (use with --demo), then quit.",
         "DIR");
     parser.addOption(demo);
     parser.addOption(quitAfterShow);
@@ -193,9 +229,8 @@ int main(int argc, char** argv)
     gui::LogWindow liveLog(
         window.LiveLogs(),
         {options.settings.logFull, (std::filesystem::path(dataFolder) / std::string(kKeybusParserFileName)).string()});
-    PlaceholderWindow updateNotice("UpdateForm", "Update", {480, 360});
+    gui::UpdateNotice updateNotice(window, UpdateCheckSettings(options.settings.autoUpdate));
     window.AttachLogWindow(&liveLog);
-    window.OpenUpdateCheck = [&updateNotice] { updateNotice.Open(); };
 
     if (module)
         static_cast<SimBus&>(*bus).Plug(*module);
@@ -279,6 +314,7 @@ int main(int argc, char** argv)
                                 }});
             // The live log window with the rows the demo module has streamed since the read.
             sequence.push_back({"log.png", [&] { liveLog.Open(&window); }, &liveLog});
+            sequence.push_back({"update.png", [&] { ShowSampleUpdate(updateNotice, window); }, &updateNotice.Window()});
             QTimer::singleShot(300, [] { next(0); });
         });
         QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });

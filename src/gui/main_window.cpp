@@ -285,6 +285,10 @@ void MainWindow::WireSession()
     };
     events.CloseProgress = [this] { progress_->hide(); };
     events.ModelApplied = [this] { ModelApplied(); };
+    events.ReadEnded = [this](bool completed) {
+        if (completed)
+            emit SettingsReadCompleted();
+    };
     events.ReadTimedOut = [] {
         WideMessagedlg(PhraseText(phrase::ReadTimedOut, "Reading the settings timed out."), MessageKind::Error,
                        kButtonOk);

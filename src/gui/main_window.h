@@ -129,6 +129,8 @@ public slots:
 signals:
     // A read, a template load or a reset put new values into the model and the pages show them.
     void ModelRefreshed();
+    // A read of all the module's settings completed (the update check may follow).
+    void SettingsReadCompleted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
