@@ -1,5 +1,6 @@
 // qrl-loader: the configuration program's main window, for a USB module or the built-in demo module.
 
+#include "gui/changes_dialog.h"
 #include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
 #include "gui/log_window.h"
@@ -296,13 +297,25 @@ int main(int argc, char** argv)
                 const QString name = QString(gui::StepDesignName(position)).toLower().replace(' ', '-');
                 sequence.push_back({"step-" + name + ".png", [&window, position] { window.OpenStep(position); }});
             }
+            // "Send changes" after the APN and the owner name were edited: the preview. (The module type changes
+            // below forget the read, so it comes first.)
+            auto* changes = window.findChild<gui::ChangesDialog*>("SendChangesForm");
+            sequence.push_back({"send_changes.png",
+                                [&window] {
+                                    SetApn(window.Config().Gsm(), "web.example");
+                                    SetOwnerName(window.Config().Names(), u"Berg family");
+                                    window.Config().NotifyChanged(SettingsGroup::GsmModem);
+                                    window.SendChangesClicked();
+                                },
+                                changes});
             // The control-panel link group of the GSM Modem step as the two panel module types show it.
             const std::pair<const char*, ModuleType> panelSteps[] = {
                 {"step-gsm-modem-keybus.png", ModuleType::AdvancedCommunicator},
                 {"step-gsm-modem-serial.png", ModuleType::Magellan},
             };
             for (const auto& step : panelSteps)
-                sequence.push_back({step.first, [&window, type = step.second] {
+                sequence.push_back({step.first, [&window, changes, type = step.second] {
+                                        changes->reject();
                                         window.Session().ChooseModuleType(type, [] { return true; });
                                         window.OpenStep(gui::kStepGsmModem);
                                     }});

@@ -512,6 +512,43 @@ std::string DiffLine(const SettingDifference& d)
     return d.path + ": " + d.before + " -> " + d.after;
 }
 
+namespace {
+
+// A listing's name as words: "ownerName" reads "Owner name", "NotificationWord" "Notification word", and the
+// abbreviations the pages write in capitals stay so ("apn" is "APN", "simPin" "SIM PIN").
+std::string Words(const std::string& name)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kAbbreviations[] = {
+        {"apn", "APN"},   {"sim", "SIM"},   {"pin", "PIN"},   {"usb", "USB"}, {"pc", "PC"}, {"pstn", "PSTN"},
+        {"cid", "CID"},   {"sms", "SMS"},   {"gprs", "GPRS"}, {"tcp", "TCP"}, {"bi", "BI"}, {"m2m", "M2M"},
+        {"pgms", "PGMs"}, {"qrl1", "QRL1"}, {"id", "ID"},     {"nc", "NC"},   {"ms", "ms"}, {"24", "24"},
+    };
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool startsWord = i == 0 || (upper && !(name[i - 1] >= 'A' && name[i - 1] <= 'Z')) ||
+                                (c >= '0' && c <= '9' && !(name[i - 1] >= '0' && name[i - 1] <= '9'));
+        if (startsWord || words.empty())
+            words.emplace_back();
+        words.back() += static_cast<char>(upper ? c - 'A' + 'a' : c);
+    }
+    std::string out;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        std::string word = words[w];
+        const auto* known = std::find_if(std::begin(kAbbreviations), std::end(kAbbreviations),
+                                         [&word](const auto& a) { return a.first == word; });
+        if (known != std::end(kAbbreviations))
+            word = std::string(known->second);
+        else if (w == 0 && !word.empty() && word[0] >= 'a' && word[0] <= 'z')
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        out += (w > 0 ? " " : "") + word;
+    }
+    return out;
+}
+
+} // namespace
+
 SettingPlace PlaceOf(std::string_view path)
 {
     // The longest prefix decides; the control word's bits are set on several steps.
@@ -559,7 +596,7 @@ SettingPlace PlaceOf(std::string_view path)
         if (number)
             place.setting += " #" + std::to_string(std::stoul(segment) + 1);
         else if (!segment.empty())
-            place.setting += (place.setting.empty() ? "" : " / ") + segment;
+            place.setting += (place.setting.empty() ? "" : " / ") + Words(segment);
         segment.clear();
     };
     for (const char c : rest) {

@@ -332,7 +332,7 @@ TEST_F(CliConfig, WriteChangesSendsOnlyWhatDiffersFromTheModule)
     ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
     const std::vector<std::string> lines = Lines(w.out);
     ASSERT_EQ(lines.size(), 3u) << w.out;
-    EXPECT_EQ(lines[0], "change: GSM Modem / apn: \"internet.demo-telecom.example\" -> \"changed.apn.example\"");
+    EXPECT_EQ(lines[0], "change: GSM Modem / APN: \"internet.demo-telecom.example\" -> \"changed.apn.example\"");
     EXPECT_TRUE(std::regex_match(lines[1], std::regex("1 commands written in [0-9]+ ms"))) << lines[1];
     EXPECT_EQ(lines[2], "All settings verified");
 

@@ -82,7 +82,7 @@ TEST(SendChanges, PreviewListsTheEditsAndOnlyTheyAreSentAndVerified)
     ASSERT_TRUE(RunUntil([&] { return r.Shown("PreviewLabel"); }));
     EXPECT_EQ(r.TableRows(), (std::vector<QStringList>{
                                  {"Users", "Users #1 / Number", "\"37061234567\"", "\"37069999999\""},
-                                 {"GSM Modem", "apn", "\"internet.demo-telecom.example\"", "\"web.example\""},
+                                 {"GSM Modem", "APN", "\"internet.demo-telecom.example\"", "\"web.example\""},
                              }));
 
     const std::size_t before = r.rig.module->Received().size();
@@ -108,7 +108,7 @@ TEST(SendChanges, ASettingTheModuleRefusesIsTheOneLineOfTheResult)
     r.Button("SendChangesConfirmButton")->click();
     ASSERT_TRUE(RunUntil([&] { return r.Shown("NotTakenLabel"); }, 10000));
     EXPECT_EQ(r.TableRows(), (std::vector<QStringList>{
-                                 {"GSM Modem", "apn", "\"web.example\"", "\"internet.demo-telecom.example\""},
+                                 {"GSM Modem", "APN", "\"web.example\"", "\"internet.demo-telecom.example\""},
                              }));
 }
 

@@ -78,9 +78,9 @@ TEST(SendChanges, OnlyTheEditedSettingsAreSentVerifiedAndBecomeTheBaseline)
     EXPECT_EQ(plan.preview,
               (std::vector<SettingChange>{
                   {{"Users", "Users #2 / Number"}, "\"\"", "\"37060000042\""},
-                  {{"Users", "Users #2 / NotificationWord"}, "0", "196"},
+                  {{"Users", "Users #2 / Notification word"}, "0", "196"},
                   {{"Users", "Users #2 / Notifications"}, "[]", "[\"CallOnAlarm\", \"AlarmSms\", \"TroubleSms\"]"},
-                  {{"GSM Modem", "apn"}, "\"internet\"", "\"web.example\""},
+                  {{"GSM Modem", "APN"}, "\"internet\"", "\"web.example\""},
               }));
 
     const std::size_t before = rig.module.Received().size();
@@ -110,7 +110,7 @@ TEST(SendChanges, ASettingTheModuleDoesNotTakeIsTheOneLineOfTheCheck)
     ASSERT_TRUE(rig.clock.RunUntil([&] { return !rig.checks.empty(); }, 20000));
     const WriteCheck& check = rig.checks[0];
     EXPECT_TRUE(check.readBack);
-    EXPECT_EQ(check.notTaken, (std::vector<SettingChange>{{{"GSM Modem", "apn"}, "\"web.example\"", "\"internet\""}}));
+    EXPECT_EQ(check.notTaken, (std::vector<SettingChange>{{{"GSM Modem", "APN"}, "\"web.example\"", "\"internet\""}}));
     EXPECT_EQ(rig.config.Gsm().apn, "internet") << "the page shows what the module holds";
 }
 
@@ -156,6 +156,22 @@ TEST(SendChanges, NotOfferedWithoutABaseline)
     ASSERT_TRUE(rig.session.StartReset(ResetKind::SetDefault));
     ASSERT_TRUE(rig.clock.RunUntil([&] { return !rig.session.Busy(); }, 20000));
     EXPECT_FALSE(rig.session.ChangesOffered());
+}
+
+TEST(SendChanges, SettingsAreNamedByTheirStepInWords)
+{
+    const std::pair<const char*, SettingPlace> cases[] = {
+        {"gsmModem.apn", {"GSM Modem", "APN"}},
+        {"gsmModem.simPin", {"GSM Modem", "SIM PIN"}},
+        {"users.Users[1].Number", {"Users", "Users #2 / Number"}},
+        {"outputs.controlNumbers.5.OutputMask", {"Outputs", "Control numbers #6 / Output mask"}},
+        {"QRL2CR.heartbeatPeriod", {"GPRS", "Heartbeat period"}},
+        {"QRL2CR.modemRestartHours", {"Advanced settings", "Modem restart hours"}},
+        {"names.names.zones[2]", {"Phrases", "Names / Zones #3"}},
+        {"remoteServer.key", {"Remote server", "Key"}},
+    };
+    for (const auto& [path, place] : cases)
+        EXPECT_EQ(PlaceOf(path), place) << path;
 }
 
 // Commands are matched by their item: the same code with another index is another item, and a code the
