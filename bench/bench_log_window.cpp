@@ -8,20 +8,15 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "log/live_log_session.h"
+#include "session_log.h"
 #include "settings/module_config.h"
-#include "sim/live_log.h"
-#include "util/cipher.h"
-#include "util/codecs.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <filesystem>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <string>
-#include <unistd.h>
 
 namespace qrl::gui {
 namespace {
@@ -41,31 +36,6 @@ QApplication& App()
     return *app;
 }
 
-// One live record every 400 ms, as a session's communication list holds them.
-const std::string& CommFile()
-{
-    static const std::string file = [] {
-        sim::LiveLogScript script;
-        std::vector<AnsiString> lines;
-        lines.reserve(kLines);
-        char time[32];
-        for (std::size_t i = 0; i < kLines; ++i) {
-            const std::size_t seconds = i * 2 / 5;
-            std::snprintf(time, sizeof time, "05.03.2024 %02zu:%02zu:%02zu", seconds / 3600 % 24, seconds / 60 % 60,
-                          seconds % 60);
-            const tduomenys record = script.Next().bytes;
-            lines.push_back(AnsiString(time) + "\t" + BytesToHex(record, 0, static_cast<int>(record.size())));
-        }
-        const auto path =
-            std::filesystem::temp_directory_path() / ("bench_log_window_" + std::to_string(::getpid()) + "_comm.gsl");
-        if (!SaveEncryptedLines(path.string(), LogFilePassPhrase, lines))
-            std::abort();
-        std::atexit([] { std::filesystem::remove(CommFile()); });
-        return path.string();
-    }();
-    return file;
-}
-
 struct Session
 {
     VirtualClock clock;
@@ -78,7 +48,7 @@ struct Session
 void BM_ReplayIntoWindow(benchmark::State& state)
 {
     App();
-    const QString file = QString::fromStdString(CommFile());
+    const QString file = QString::fromStdString(bench::SessionCommFile(kLines));
     Session session;
     qint64 longestPauseMs = 0;
     int longPauses = 0;

@@ -2,6 +2,7 @@
 // demo module, and the messages of templates and writes that are refused.
 
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 #include "link/qrl2.h"
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
@@ -21,32 +22,6 @@
 
 namespace qrl::cli {
 namespace {
-
-struct Result
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const Args& args)
-{
-    std::ostringstream o, e;
-    Result r;
-    r.status = RunTool(args, o, e);
-    r.out = o.str();
-    r.err = e.str();
-    return r;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // A template made the way the program makes one with no module connected: the delivered catalogues,
 // "Set default", then a few edits.
@@ -136,7 +111,7 @@ TEST_F(CliConfig, DumpShowAndDiffTemplates)
         c.Outputs().controlNumbers[7] = {"37061111111", 0x80};
     });
 
-    const Result dump = RunCli({"template", "dump", a});
+    const ToolResult dump = RunCli({"template", "dump", a});
     ASSERT_EQ(dump.status, kExitOk) << dump.err;
     const std::vector<std::string> lines = Lines(dump.out);
     ASSERT_FALSE(lines.empty());
@@ -149,7 +124,7 @@ TEST_F(CliConfig, DumpShowAndDiffTemplates)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "81 " + apnHex + std::string(2 * (50 - 11), '0')), lines.end());
     EXPECT_EQ(lines.size(), 1 + LoadTemplateFile(a).records.size());
 
-    const Result show = RunCli({"config", "show", a});
+    const ToolResult show = RunCli({"config", "show", a});
     ASSERT_EQ(show.status, kExitOk) << show.err;
     for (const char* expected :
          {"\"users\": {", "\"reporting\": {", "\"QRL2CR\": {", "\"gsmModem\": {", "\"panelLink\": {", "\"names\": {",
@@ -157,7 +132,7 @@ TEST_F(CliConfig, DumpShowAndDiffTemplates)
           "\"Kitchen\"", "\"address\": \"remote.example\"", "\"AccessPIN\": \"2604\""})
         EXPECT_NE(show.out.find(expected), std::string::npos) << expected;
 
-    const Result diff = RunCli({"config", "diff", a, b});
+    const ToolResult diff = RunCli({"config", "diff", a, b});
     ASSERT_EQ(diff.status, kExitOk) << diff.err;
     EXPECT_EQ(Lines(diff.out), (std::vector<std::string>{
                                    "gsmModem.apn: \"m2m.example\" -> \"other.apn\"",
@@ -178,7 +153,7 @@ TEST_F(CliConfig, ShowListsAndDiffComparesEveryGroup)
         c.Users().Users[2] = {"37060012345", notify::DefaultWord | notify::ArmingSms | notify::PhoneIPhone, 0, {}};
         SetOutputDuration(c.Outputs(), 0, 90);
     });
-    const Result show = RunCli({"config", "show", a});
+    const ToolResult show = RunCli({"config", "show", a});
     ASSERT_EQ(show.status, kExitOk) << show.err;
     EXPECT_EQ(TopLevelGroups(show.out),
               (std::vector<std::string>{"users", "reporting", "QRL2CR", "gsmModem", "panelLink", "names", "inputs",
@@ -187,7 +162,7 @@ TEST_F(CliConfig, ShowListsAndDiffComparesEveryGroup)
                                  "      [0, 0, 0, 0, 0, 0, 0, 0]", "\"durationSeconds\": 1", "\"eventIndex\": "})
         EXPECT_NE(show.out.find(expected), std::string::npos) << expected;
 
-    const Result diff = RunCli({"config", "diff", a, b});
+    const ToolResult diff = RunCli({"config", "diff", a, b});
     ASSERT_EQ(diff.status, kExitOk) << diff.err;
     EXPECT_EQ(Lines(diff.out),
               (std::vector<std::string>{
@@ -205,7 +180,7 @@ TEST_F(CliConfig, ShowListsAndDiffComparesEveryGroup)
     language.resize(2 + 20, 0);
     const std::string voiced =
         MakeRecordTemplate(dir.File("voiced.mpf"), {{8, 0x9D, 3, 1, 254, 0, 0, 0, 0, 0, 11}, language});
-    const Result voice = RunCli({"config", "diff", bare, voiced});
+    const ToolResult voice = RunCli({"config", "diff", bare, voiced});
     ASSERT_EQ(voice.status, kExitOk) << voice.err;
     EXPECT_EQ(Lines(voice.out), (std::vector<std::string>{
                                     "zoneVoice.zones[3]: [0, 0, 0, 0, 0, 0, 0, 0] -> [701, 954, 0, 0, 0, 0, 0, 711]",
@@ -250,7 +225,7 @@ TEST_F(CliConfig, RefusedTemplatesAndWrites)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Result r = RunCli(c.args);
+        const ToolResult r = RunCli(c.args);
         EXPECT_EQ(r.status, kExitFailure);
         EXPECT_EQ(r.out, "") << "nothing is shown or written";
         const std::vector<std::string> lines = Lines(r.err);
@@ -276,7 +251,7 @@ TEST(CliConfigUsage, BadArgumentsAreUsageErrors)
         {"template", "dump"},
     };
     for (const Args& args : cases) {
-        const Result r = RunCli(args);
+        const ToolResult r = RunCli(args);
         EXPECT_EQ(r.status, kExitUsage) << args.back();
         EXPECT_TRUE(r.out.empty());
         EXPECT_FALSE(r.err.empty());
@@ -288,7 +263,7 @@ TEST(CliConfigUsage, BadArgumentsAreUsageErrors)
 TEST_F(CliConfig, ReadAndWriteTheDemoModule)
 {
     const std::string read = dir.File("demo.mpf");
-    const Result r = RunCli({"read", "--demo=QRL0E4 v1.05.a", "-o", read});
+    const ToolResult r = RunCli({"read", "--demo=QRL0E4 v1.05.a", "-o", read});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_TRUE(std::regex_match(
         r.out, std::regex("QRL0E4 v1\\.05\\.a: 351 request/response pairs in [0-9]+ ms, saved as .*demo\\.mpf\n")))
@@ -298,7 +273,7 @@ TEST_F(CliConfig, ReadAndWriteTheDemoModule)
     EXPECT_EQ(loaded.headerText, "L:QRL0E4 v9.99\tP:1");
     // The demo module is the one qrl-loader --demo shows, set up by an installer, and the pages keep what it
     // holds.
-    const Result shown = RunCli({"config", "show", read});
+    const ToolResult shown = RunCli({"config", "show", read});
     ASSERT_EQ(shown.status, kExitOk) << shown.err;
     for (const char* expected :
          {"\"apn\": \"internet.demo-telecom.example\"", "\"address\": \"alarm.receiver.example\"", "\"port\": \"7600\"",
@@ -310,7 +285,7 @@ TEST_F(CliConfig, ReadAndWriteTheDemoModule)
         c.Users().Users[1].Number = "37060012345";
         c.Users().Users[1].NotificationWord = 0x00C4;
     });
-    const Result w = RunCli({"write", ours, "--demo=QRL0E4 v1.05.a"});
+    const ToolResult w = RunCli({"write", ours, "--demo=QRL0E4 v1.05.a"});
     ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
     const std::vector<std::string> lines = Lines(w.out);
     ASSERT_EQ(lines.size(), 2u) << w.out;
@@ -328,7 +303,7 @@ TEST_F(CliConfig, WriteChangesSendsOnlyWhatDiffersFromTheModule)
     const std::string edited =
         EditTemplate(read, dir.File("edited.mpf"), [](ModuleConfig& c) { SetApn(c.Gsm(), "changed.apn.example"); });
 
-    const Result w = RunCli({"write", edited, "--changes", demo});
+    const ToolResult w = RunCli({"write", edited, "--changes", demo});
     ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
     const std::vector<std::string> lines = Lines(w.out);
     ASSERT_EQ(lines.size(), 3u) << w.out;
@@ -337,7 +312,7 @@ TEST_F(CliConfig, WriteChangesSendsOnlyWhatDiffersFromTheModule)
     EXPECT_EQ(lines[2], "All settings verified");
 
     // The module's own settings: nothing to write.
-    const Result same = RunCli({"write", read, "--changes", demo});
+    const ToolResult same = RunCli({"write", read, "--changes", demo});
     ASSERT_EQ(same.status, kExitOk) << same.out << same.err;
     EXPECT_EQ(same.out, "The module already holds these settings; nothing was written.\n");
 }
@@ -346,7 +321,7 @@ TEST_F(CliConfig, WriteChangesSendsOnlyWhatDiffersFromTheModule)
 // everywhere is that the write never goes faster than the mandated spacing.
 TEST_F(CliConfig, BenchWriteNeverBeatsTheMandatedSpacing)
 {
-    const Result r = RunCli({"bench", "write", "--demo"});
+    const ToolResult r = RunCli({"bench", "write", "--demo"});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("ratio ([0-9.]+)"))) << r.out;

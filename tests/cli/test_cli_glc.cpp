@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 #include "sim/compressed_log_data.h"
 #include "support/temp_dir.h"
 
@@ -10,20 +11,11 @@
 namespace qrl::cli {
 namespace {
 
-struct GlcResult
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-GlcResult RunGlc(const Args& args)
+ToolResult RunGlc(const Args& args)
 {
     // Dates in the classic locale, whatever the environment says.
     ::setenv("LC_ALL", "C", 1);
-    std::ostringstream out, err;
-    const int status = RunTool(args, out, err);
-    return {status, out.str(), err.str()};
+    return RunCli(args);
 }
 
 const std::string kSampleFile = std::string("\x02\x20\x00"             // compressor version 0
@@ -39,7 +31,7 @@ TEST(CliGlc, ShowPrintsItemsStatusAndStatistics)
 {
     test::TempDir dir;
     test::WriteFileText(dir.File("log.glc"), kSampleFile);
-    const GlcResult r = RunGlc({"glc", "show", dir.File("log.glc")});
+    const ToolResult r = RunGlc({"glc", "show", dir.File("log.glc")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, "Compressor version\t\t00 \t#000000\t32\n"
                      "Timestamp\t\t03/15/24 13:36:25\t#FF88C4\t1\n"
@@ -64,7 +56,7 @@ TEST(CliGlc, BadFilesAndArguments)
 {
     test::TempDir dir;
     test::WriteFileText(dir.File("damaged.glc"), std::string("\x03\x08\x01\x07\x00\x01\x05", 7));
-    const GlcResult damaged = RunGlc({"glc", "show", dir.File("damaged.glc")});
+    const ToolResult damaged = RunGlc({"glc", "show", dir.File("damaged.glc")});
     EXPECT_EQ(damaged.status, kExitUsage);
     EXPECT_NE(damaged.err.find("offset 4"), std::string::npos) << damaged.err;
     EXPECT_EQ(damaged.out, "TCP connect (MC55iConnect)\tOK\t7\t#B74B00\t8\n"
@@ -81,7 +73,7 @@ TEST(CliGlc, BadFilesAndArguments)
     };
     for (const Args& args : cases) {
         SCOPED_TRACE(args.back());
-        const GlcResult r = RunGlc(args);
+        const ToolResult r = RunGlc(args);
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.err.starts_with("qrl-tool glc show: ")) << r.err;
@@ -93,7 +85,7 @@ TEST(CliGlc, ReadFromTheDemoModuleGetsEveryEvent)
 {
     test::TempDir dir;
     const std::string file = dir.File("logs/demo.glc");
-    const GlcResult r = RunGlc({"glc", "read", "--demo", "-o", file});
+    const ToolResult r = RunGlc({"glc", "read", "--demo", "-o", file});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     std::string expected;
     int bytes = 0;
@@ -114,12 +106,12 @@ TEST(CliGlc, ReadNeedsAnOutputAndAModule)
     for (const Args& args : {Args{"glc", "read", "--demo"}, Args{"glc", "read", "--demo", "-o"},
                              Args{"glc", "read", "--demo", "-o", file, "extra"}, Args{"glc", "read", "--demo="}}) {
         SCOPED_TRACE(args.back());
-        const GlcResult r = RunGlc(args);
+        const ToolResult r = RunGlc(args);
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_TRUE(r.err.starts_with("qrl-tool glc read: ")) << r.err;
     }
     // No USB module on this machine with this serial number.
-    const GlcResult r = RunGlc({"glc", "read", "--serial", "NO-SUCH-MODULE", "-o", file});
+    const ToolResult r = RunGlc({"glc", "read", "--serial", "NO-SUCH-MODULE", "-o", file});
     EXPECT_EQ(r.status, kExitFailure);
     EXPECT_NE(r.err.find("No module found with serial number NO-SUCH-MODULE"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(file));

@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 #include "support/temp_dir.h"
 #include "util/cipher.h"
 #include "util/ini.h"
@@ -14,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolResult
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // Runs qrl-tool with the delivered language file and frame definitions, standard input given.
 class CliLog : public testing::Test
 {
@@ -32,15 +26,7 @@ protected:
     }
     ~CliLog() override { SetProgramFolderForTesting(""); }
 
-    static ToolResult Run(const Args& args, const std::string& input = "")
-    {
-        std::istringstream in(input);
-        std::streambuf* const saved = std::cin.rdbuf(in.rdbuf());
-        std::ostringstream out, err;
-        const int status = RunTool(args, out, err);
-        std::cin.rdbuf(saved);
-        return {status, out.str(), err.str()};
-    }
+    static ToolResult Run(const Args& args, const std::string& input = "") { return RunCli(args, input); }
 
     test::TempDir dir;
 };

@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -9,11 +10,10 @@ namespace {
 
 int RunCli(const Args& args, std::string& out, std::string& err)
 {
-    std::ostringstream o, e;
-    const int rc = RunTool(args, o, e);
-    out = o.str();
-    err = e.str();
-    return rc;
+    ToolResult r = cli::RunCli(args);
+    out = std::move(r.out);
+    err = std::move(r.err);
+    return r.status;
 }
 
 TEST(CliRead, RawReadOfTheDemoModulePrintsEveryResponseAndASummary)

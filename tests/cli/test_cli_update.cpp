@@ -1,6 +1,7 @@
 // qrl-tool update check against a local HTTP server.
 
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 #include "support/local_http_server.h"
 #include "update/update_description.h"
 
@@ -12,23 +13,11 @@
 namespace qrl::cli {
 namespace {
 
-struct Result
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // The local server runs on the event loop that the command also uses.
 struct UpdateCli
 {
-    Result Run(Args args)
-    {
-        std::ostringstream out, err;
-        const int status = RunTool(args, out, err);
-        return {status, out.str(), err.str()};
-    }
-    Result Check() { return Run({"update", "check", "--server", server.Url()}); }
+    ToolResult Run(const Args& args) { return RunCli(args); }
+    ToolResult Check() { return Run({"update", "check", "--server", server.Url()}); }
 
     static inline int argc = 1;
     static inline char name[] = "qrl_cli_tests";
@@ -60,7 +49,7 @@ TEST(CliUpdate, PrintsWhatTheServerOffers)
                                                "QRL0FIRMWAREWITHVOICELINK=file:///etc/passwd\r\n"
                                                "FUTLINK=https://example.org/fut.exe\r\n");
     cli.server.Serve(update::kChangelogPath, "v1.06\r\n- faster reconnect\r\n");
-    const Result r = cli.Check();
+    const ToolResult r = cli.Check();
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Update server: " + cli.server.Url() + "\n", 0), 0u) << r.out;
@@ -81,7 +70,7 @@ TEST(CliUpdate, PrintsWhatTheServerOffers)
 TEST(CliUpdate, UpToDateIsSuccessWithoutDescriptionIsFailure)
 {
     UpdateCli cli;
-    Result r = cli.Check();
+    ToolResult r = cli.Check();
     EXPECT_EQ(r.status, kExitFailure);
     EXPECT_NE(r.err.find("qrl-tool update check: no update information: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Not Found"), std::string::npos) << r.err;
@@ -119,7 +108,7 @@ TEST(CliUpdate, BadArguments)
     };
     for (const Args& args : cases) {
         SCOPED_TRACE(args.back());
-        const Result r = cli.Run(args);
+        const ToolResult r = cli.Run(args);
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err, "");

@@ -1,4 +1,5 @@
 #include "cli/subcommand.h"
+#include "cli_runner.h"
 #include "support/temp_dir.h"
 #include "util/cipher.h"
 
@@ -9,25 +10,11 @@
 namespace qrl::cli {
 namespace {
 
-struct Result
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const Args& args)
-{
-    std::ostringstream out, err;
-    const int status = RunTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 TEST(CliGsl, EncryptThenDecrypt)
 {
     test::TempDir dir;
     test::WriteFileText(dir.File("in.txt"), "first\r\nsecond\nthird");
-    Result r = RunCli({"gsl", "encrypt", dir.File("in.txt"), dir.File("out/log.gsl")});
+    ToolResult r = RunCli({"gsl", "encrypt", dir.File("in.txt"), dir.File("out/log.gsl")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -46,7 +33,7 @@ TEST(CliCrc32, PrintsUpperCaseHex)
     test::TempDir dir;
     test::WriteFileText(dir.File("abc"), "abc");
     test::WriteFileText(dir.File("empty"), "");
-    Result r = RunCli({"crc32", dir.File("abc")});
+    ToolResult r = RunCli({"crc32", dir.File("abc")});
     EXPECT_EQ(r.status, kExitOk);
     EXPECT_EQ(r.out, "352441C2\n");
     r = RunCli({"crc32", dir.File("empty")});
@@ -76,7 +63,7 @@ TEST(CliUtil, BadArgumentsAndUnreadableInputWriteNothing)
         {"crc32", dir.Path().string()},
     };
     for (const Args& args : cases) {
-        const Result r = RunCli(args);
+        const ToolResult r = RunCli(args);
         std::string line;
         for (const std::string& a : args)
             line += a + " ";
@@ -89,7 +76,7 @@ TEST(CliUtil, BadArgumentsAndUnreadableInputWriteNothing)
 
 TEST(CliUtil, HelpListsTheCommands)
 {
-    const Result r = RunCli({"--help"});
+    const ToolResult r = RunCli({"--help"});
     EXPECT_EQ(r.status, kExitOk);
     for (const char* name : {"gsl decrypt FILE", "gsl encrypt IN OUT", "crc32 FILE"})
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
