@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run, test, fuzz and benchmark.
+# Installs every Debian 12 package the project needs to build, run, test, fuzz and benchmark, and to make and
+# check its Debian package; `--package` adds lintian (scripts/package.sh).
 # Idempotent and quiet: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -10,7 +11,11 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth
+    dpkg-dev file librsvg2-bin desktop-file-utils appstream
 )
+if [ "${1:-}" = "--package" ]; then
+    PACKAGES+=(lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer instrumentation
 # (clang 14), with compiler warnings as errors, and runs the whole suite with ctest: unit, GUI and
-# end-to-end tests, then every fuzz target for a few seconds on its seed corpus. Ends with ctest's summary.
+# end-to-end tests, every fuzz target for a few seconds on its seed corpus, and the Debian package made from this
+# build (packed with cpack, unpacked and checked). Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,7 +16,7 @@ cmake -S . -B "$BUILD" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
-    -DQRL_SANITIZE=ON -DQRL_FUZZ=ON -DQRL_TESTS=ON -DQRL_BENCH=ON -DQRL_WERROR=ON >/dev/null
+    -DQRL_SANITIZE=ON -DQRL_FUZZ=ON -DQRL_TESTS=ON -DQRL_BENCH=ON -DQRL_WERROR=ON -DQRL_PACKAGE_TEST=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}

@@ -31,6 +31,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -141,6 +142,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QRL0 / QRL1 Loader");
+    // The desktop entry and icon of an installed program (share/applications, share/icons), so that the desktop
+    // puts the window under the menu's entry; a build tree has no icon in the theme and keeps Qt's default.
+    QGuiApplication::setDesktopFileName("qrl-loader");
+    QApplication::setWindowIcon(QIcon::fromTheme("qrl-loader"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Configuration and diagnostics of QRL0 / QRL1 GSM/GPRS communicator modules.\n"

@@ -218,7 +218,7 @@ QStringList CompressedLogWindow::MemoLines() const
 
 QString CompressedLogWindow::StartFolder() const
 {
-    return folder_.isEmpty() ? QString::fromStdString(ProgramFolder()) : folder_;
+    return folder_.isEmpty() ? QString::fromStdString(UserFilesFolder()) : folder_;
 }
 
 void CompressedLogWindow::ReadFromModule()

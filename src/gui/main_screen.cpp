@@ -53,7 +53,7 @@ constexpr TypeButton kTypeButtons[] = {
 
 std::filesystem::path ManualsFolder()
 {
-    return std::filesystem::path(ProgramFolder()) / kManualsFolder;
+    return std::filesystem::path(DataFolder()) / kManualsFolder;
 }
 
 constexpr int kActionButtonWidth = 280;

@@ -323,7 +323,7 @@ void ServicePage::LoadServiceLists()
         [](std::string_view key, std::string_view def) { return ReadIniValue("Settings", key, def); });
     ShowTestingNumbers();
     const std::vector<AnsiString> commands =
-        LoadDebugSmsCommands(std::filesystem::path(ProgramFolder()) / kDebugSmsCommandsFile, kDebugSmsRows);
+        LoadDebugSmsCommands(std::filesystem::path(DataFolder()) / kDebugSmsCommandsFile, kDebugSmsRows);
     for (int r = 0; r < kDebugSmsRows; ++r)
         debugSms_->item(r, 0)->setText(r < static_cast<int>(commands.size()) ? FromAnsi(commands[r]) : QString());
 }

@@ -20,7 +20,7 @@ void TemplateActions::Save()
         return;
     MessageService& dialogs = MessageService::Instance();
     const QString filter = PhraseText(phrase::TemplateFileType, "Templates") + " (*.mpf)";
-    QString name = dialogs.SaveFileName(QString(), QString::fromStdString(ProgramFolder()), filter);
+    QString name = dialogs.SaveFileName(QString(), QString::fromStdString(UserFilesFolder()), filter);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -52,7 +52,7 @@ void TemplateActions::Load()
 {
     if (session_.Busy())
         return;
-    const QString folder = folder_.isEmpty() ? QString::fromStdString(ProgramFolder()) : folder_;
+    const QString folder = folder_.isEmpty() ? QString::fromStdString(UserFilesFolder()) : folder_;
     const QString name = MessageService::Instance().OpenFileName(QString(), folder, "Templates (*.mpf)");
     if (name.isEmpty())
         return;

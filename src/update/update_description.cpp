@@ -150,7 +150,10 @@ std::optional<UpdateAddresses> AddressesOnServer(std::string_view server, std::s
     const QUrl url(QString::fromUtf8(server.data(), static_cast<qsizetype>(server.size())), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (server.empty() || !url.isValid()) {
-        Why("'" + std::string(server) + "' is no address", why);
+        // Built by appending: GCC 12 misreads a concatenation that starts with a one-character literal.
+        std::string text = "'";
+        text.append(server).append("' is no address");
+        Why(std::move(text), why);
         return std::nullopt;
     }
     if (scheme != "http" && scheme != "https") {

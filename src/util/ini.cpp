@@ -145,29 +145,49 @@ void SetProgramFolderForTesting(const std::string& folder)
     ProgramFolderOverride() = folder;
 }
 
+ProgramPaths ResolveProgramPaths(const std::string& programFolder)
+{
+    ProgramPaths paths;
+    fs::path program(programFolder);
+    if (!program.has_filename()) // a folder given with its final slash
+        program = program.parent_path();
+    paths.program = program.string();
+    const fs::path appData = fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "QRL0 QRL1 Loader";
+    paths.logs = (appData / "Logs").string() + "/";
+
+    std::error_code ec;
+    const fs::path share = program.parent_path() / "share" / "qrl-loader";
+    paths.installed = program.filename() == "bin" && fs::is_directory(share, ec);
+    const bool keepBeside = !paths.installed && ::access(program.c_str(), W_OK) == 0;
+    paths.data = (paths.installed ? share : program).string();
+    paths.settingsIni =
+        keepBeside ? (program / "Settings.ini").string()
+                   : (fs::path(XdgFolder("XDG_CONFIG_HOME", ".config")) / "qrl-loader" / "Settings.ini").string();
+    paths.userFiles = keepBeside ? program.string() : (appData / "Templates").string();
+    return paths;
+}
+
 std::string DataFolder()
 {
-    const fs::path program(ProgramFolder());
-    if (program.filename() == "bin") {
-        const fs::path installed = program.parent_path() / "share" / "qrl-loader";
-        std::error_code ec;
-        if (fs::is_directory(installed, ec))
-            return installed.string();
-    }
-    return program.string();
+    return ResolveProgramPaths(ProgramFolder()).data;
 }
 
 std::string SettingsIniPath()
 {
-    const std::string program = ProgramFolder();
-    if (::access(program.c_str(), W_OK) == 0)
-        return (fs::path(program) / "Settings.ini").string();
-    return (fs::path(XdgFolder("XDG_CONFIG_HOME", ".config")) / "qrl-loader" / "Settings.ini").string();
+    return ResolveProgramPaths(ProgramFolder()).settingsIni;
 }
 
 std::string LogFolder()
 {
-    return (fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "QRL0 QRL1 Loader" / "Logs").string() + "/";
+    return ResolveProgramPaths(ProgramFolder()).logs;
+}
+
+std::string UserFilesFolder()
+{
+    const std::string folder = ResolveProgramPaths(ProgramFolder()).userFiles;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
 }
 
 std::optional<AnsiString> FindIniValue(std::string_view text, std::string_view section, std::string_view key)

@@ -13,14 +13,33 @@ namespace qrl {
 std::string ProgramFolder();
 // Makes ProgramFolder() return folder; an empty text restores the real folder.
 void SetProgramFolderForTesting(const std::string& folder);
-// The delivered data files: share/qrl-loader beside bin/ when the program is installed and that folder
-// exists, else the program folder.
+
+// Where the program's files are, for the folder its executable runs from.
+// - Installed (the executable in a folder named bin with share/qrl-loader beside it, wherever the tree was
+//   unpacked): the delivered files are read from share/qrl-loader; Settings.ini, templates and compressed logs
+//   go to the user's folders, even when the program folder happens to be writable (root, a home prefix).
+// - Anything else (a build tree, a copied folder): everything beside the executable, as before, except that
+//   Settings.ini and the start folder of the file dialogs move to the user's folders when that folder is not
+//   writable.
+// User folders: $XDG_CONFIG_HOME/qrl-loader/ (default ~/.config) for Settings.ini and
+// $XDG_DATA_HOME/QRL0 QRL1 Loader/ (default ~/.local/share) for logs (Logs/) and templates (Templates/).
+struct ProgramPaths
+{
+    std::string program;     // the executable's folder
+    std::string data;        // delivered read-only files: comps.txt, catalogues, pictures/, Manuals/ ...
+    std::string settingsIni; // the file Settings.ini
+    std::string userFiles;   // where the template and compressed-log file dialogs start
+    std::string logs;        // the log folder, with the final slash
+    bool installed = false;
+};
+ProgramPaths ResolveProgramPaths(const std::string& programFolder);
+
+// The parts of ResolveProgramPaths(ProgramFolder()).
 std::string DataFolder();
-// Settings.ini in the program folder when that folder is writable, else
-// $XDG_CONFIG_HOME/qrl-loader/Settings.ini (default ~/.config).
 std::string SettingsIniPath();
-// $XDG_DATA_HOME/QRL0 QRL1 Loader/Logs/ (default ~/.local/share), with the final slash.
 std::string LogFolder();
+// Created when missing, so that a file dialog can start in it.
+std::string UserFilesFolder();
 
 // Settings.ini access. Every read opens the file, reads one key and closes it; a missing file, section or
 // key gives the default. Every write rewrites the file with one key set, keeping all other sections, keys,

@@ -152,16 +152,65 @@ TEST_F(SettingsIni, Folders)
         EXPECT_TRUE(fs::exists(dir.Path() / "cfg/qrl-loader/Settings.ini"));
     }
 
-    // Installed: share/qrl-loader beside bin/ holds the data, if it exists.
-    const fs::path bin = dir.Path() / "usr/bin";
-    fs::create_directories(bin);
-    SetProgramFolderForTesting(bin.string());
-    EXPECT_EQ(DataFolder(), bin.string());
-    fs::create_directories(dir.Path() / "usr/share/qrl-loader");
-    EXPECT_EQ(DataFolder(), (dir.Path() / "usr/share/qrl-loader").string());
-
     SetProgramFolderForTesting("");
     EXPECT_TRUE(fs::exists(fs::path(ProgramFolder()) / "qrl_util_tests"));
+}
+
+// Where each file goes for the layouts a program runs from: a build tree, a folder it may not write, and an
+// installed tree (as unpacked by dpkg, so writable here), also relocated and also when the folder that holds the
+// executable is named bin without share/qrl-loader beside it.
+TEST_F(SettingsIni, ProgramPathsFollowTheLayout)
+{
+    ScopedEnv config("XDG_CONFIG_HOME", (dir.Path() / "cfg").string());
+    ScopedEnv data("XDG_DATA_HOME", (dir.Path() / "data").string());
+    const fs::path userIni = dir.Path() / "cfg/qrl-loader/Settings.ini";
+    const fs::path appData = dir.Path() / "data/QRL0 QRL1 Loader";
+    fs::create_directories(dir.Path() / "build/bin");
+    fs::create_directories(dir.Path() / "usr/bin");
+    fs::create_directories(dir.Path() / "usr/share/qrl-loader");
+    fs::create_directories(dir.Path() / "opt/qrl/bin");
+    fs::create_directories(dir.Path() / "opt/qrl/share/qrl-loader");
+
+    struct Case
+    {
+        const char* program; // below the temporary folder
+        bool installed;
+        const char* data; // below the temporary folder
+    };
+    const Case cases[] = {
+        {"build/bin", false, "build/bin"},
+        {"usr/bin", true, "usr/share/qrl-loader"},
+        {"usr/bin/", true, "usr/share/qrl-loader"},
+        {"opt/qrl/bin", true, "opt/qrl/share/qrl-loader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const fs::path program = dir.Path() / c.program;
+        const ProgramPaths paths = ResolveProgramPaths(program.string());
+        EXPECT_EQ(paths.installed, c.installed);
+        EXPECT_EQ(paths.data, (dir.Path() / c.data).string());
+        EXPECT_EQ(paths.settingsIni, c.installed ? userIni.string() : (program / "Settings.ini").string());
+        EXPECT_EQ(paths.userFiles, c.installed ? (appData / "Templates").string() : program.string());
+        EXPECT_EQ(paths.logs, (appData / "Logs").string() + "/");
+    }
+
+    // A folder the user cannot write (here: one that does not exist) keeps the data but not the settings.
+    const fs::path locked = dir.Path() / "no such folder/bin";
+    const ProgramPaths paths = ResolveProgramPaths(locked.string());
+    EXPECT_FALSE(paths.installed);
+    EXPECT_EQ(paths.data, locked.string());
+    EXPECT_EQ(paths.settingsIni, userIni.string());
+    EXPECT_EQ(paths.userFiles, (appData / "Templates").string());
+
+    // The program's own accessors follow the program folder; the dialogs' folder is made when missing.
+    SetProgramFolderForTesting((dir.Path() / "usr/bin").string());
+    EXPECT_EQ(SettingsIniPath(), userIni.string());
+    EXPECT_EQ(DataFolder(), (dir.Path() / "usr/share/qrl-loader").string());
+    EXPECT_EQ(UserFilesFolder(), (appData / "Templates").string());
+    EXPECT_TRUE(fs::is_directory(appData / "Templates"));
+    ASSERT_TRUE(WriteIniValue("Settings", "Language", "Russian"));
+    EXPECT_TRUE(fs::exists(userIni));
+    EXPECT_FALSE(fs::exists(dir.Path() / "usr/bin/Settings.ini"));
 }
 
 } // namespace
