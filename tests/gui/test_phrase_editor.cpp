@@ -131,8 +131,9 @@ TEST(PhraseEditor, AddsAPhraseToEveryLanguageAndReloadsTheFile)
     // The object the program uses has the new file; so does the disk.
     TLangObject fromDisk(copy.path);
     for (const TLangObject* lang : {&copy.lang, &fromDisk}) {
-        if (lang == &fromDisk)
+        if (lang == &fromDisk) {
             ASSERT_TRUE(fromDisk.Load().ok);
+        }
         for (int language : {kEnglish, kLithuanian, kRussian})
             EXPECT_EQ(lang->PhraseCount(language), index);
         EXPECT_EQ(lang->PhraseWide(index, kEnglish), u"Nothing to save");
