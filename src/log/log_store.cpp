@@ -173,8 +173,9 @@ bool LogStore::AddLogRow(const LogRow& row)
         wideData_ += row.Data;
     } else {
         stored.data = narrowData_.size();
-        for (const char16_t c : row.Data)
-            narrowData_.push_back(static_cast<char>(c));
+        narrowData_.resize(narrowData_.size() + row.Data.size());
+        std::transform(row.Data.begin(), row.Data.end(), narrowData_.begin() + static_cast<std::ptrdiff_t>(stored.data),
+                       [](char16_t c) { return static_cast<char>(c); });
     }
     stored.time = AddTime(row.Time);
     stored.shortText = labels_.Intern(row.Short);
