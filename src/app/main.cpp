@@ -14,11 +14,13 @@
 #include "link/qt_timer_service.h"
 #include "link/sim_bus.h"
 #include "sim/demo_module.h"
+#include "sim/fault_spec.h"
 #include "sim/module_simulator.h"
 #include "update/update_offer.h"
 #include "util/ini.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,11 @@ int main(int argc, char** argv)
                             "Attach the built-in module simulator instead of a USB module "
                             "(optionally with its product string, for example \"QRL1G v1.05.a\").",
                             "PRODUCT");
+    QCommandLineOption demoFaults("demo-faults",
+                                  "With --demo: the simulated module misbehaves as SPEC says, "
+                                  "drop=P,repeat=P,garbage=P,latency=MS,unplug=N,seed=S (P a probability per report "
+                                  "from 0 to 1, MS the answer latency, N the reports after which it pulls its plug).",
+                                  "SPEC");
     QCommandLineOption quitAfterShow("quit-after-show",
                                      "Print the milliseconds from process start to the shown main window, then quit.");
     QCommandLineOption screenshot(
@@ -163,6 +170,7 @@ int main(int argc, char** argv)
         "compressed log windows into DIR (use with --demo), then quit.",
         "DIR");
     parser.addOption(demo);
+    parser.addOption(demoFaults);
     parser.addOption(quitAfterShow);
     parser.addOption(screenshot);
     // --demo may come without a value: give it an empty one so that the parser accepts it.
@@ -179,6 +187,10 @@ int main(int argc, char** argv)
         lockFolder = QDir::tempPath();
     QLockFile lock(lockFolder + "/qrl-loader.lock");
     lock.setStaleLockTime(0);
+    if (parser.isSet(demoFaults) && !parser.isSet(demo)) {
+        std::fprintf(stderr, "qrl-loader: --demo-faults needs --demo\n");
+        return 2;
+    }
     if (!parser.isSet(demo) && !lock.tryLock(0)) {
         gui::WideMessagedlg(QString("QRL0 / QRL1 Loader is already running."), gui::MessageKind::Information,
                             gui::kButtonOk);
@@ -201,6 +213,10 @@ int main(int argc, char** argv)
         sim::SimulatorOptions demoOptions;
         if (!parser.value(demo).isEmpty())
             demoOptions.product = parser.value(demo).toStdString();
+        if (const auto error = sim::ApplyFaultSpec(parser.value(demoFaults).toStdString(), demoOptions)) {
+            std::fprintf(stderr, "qrl-loader: --demo-faults %s\n", error->c_str());
+            return 2;
+        }
         module = sim::MakeDemoModule(timers, demoOptions);
     } else {
         bus = std::make_unique<HidapiBus>();

@@ -5,6 +5,7 @@
 #include "link/sim_bus.h"
 #include "settings/module_config.h"
 #include "sim/demo_module.h"
+#include "sim/fault_spec.h"
 #include "sim/module_simulator.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,13 @@ std::string TakeModuleOptions(Args& args, ModuleChoice& choice)
             choice.product = a.substr(7);
             if (choice.product.empty())
                 return "--demo= needs a product string, for example --demo=\"QRL1G v1.05.a\"";
+        } else if (a == "--demo-faults" || a.rfind("--demo-faults=", 0) == 0) {
+            if (a == "--demo-faults" && i + 1 >= args.size())
+                return "--demo-faults needs a SPEC such as drop=0.05,repeat=0.05,garbage=0.05,seed=1";
+            choice.faults = a == "--demo-faults" ? args[++i] : a.substr(14);
+            sim::SimulatorOptions check;
+            if (const auto error = sim::ApplyFaultSpec(choice.faults, check))
+                return "--demo-faults " + *error;
         } else if (a == "--serial") {
             if (i + 1 >= args.size())
                 return "--serial needs a serial number";
@@ -37,6 +45,8 @@ std::string TakeModuleOptions(Args& args, ModuleChoice& choice)
         }
     }
     args = std::move(rest);
+    if (!choice.faults.empty() && !choice.demo)
+        return "--demo-faults needs --demo";
     return {};
 }
 
@@ -68,6 +78,7 @@ ModuleSession::ModuleSession(const ModuleChoice& choice, const sim::SimulatorOpt
             options.product = choice.product;
         if (!choice.serial.empty())
             options.serial = choice.serial;
+        sim::ApplyFaultSpec(choice.faults, options); // checked when the options were taken
         simulator_ = sim::MakeDemoModule(loop_->timers, options);
         bus->Plug(*simulator_);
         bus_ = std::move(bus);

@@ -27,10 +27,11 @@ struct ModuleChoice
     bool demo = false;
     std::string product; // empty: the simulator's default product
     std::string serial;
+    std::string faults; // --demo-faults SPEC: the simulator's misbehaviour (see sim/fault_spec.h)
 };
 
-// Takes --demo, --demo=PRODUCT and --serial S out of args; the rest stays. Returns an error text for a
-// malformed option.
+// Takes --demo, --demo=PRODUCT, --demo-faults SPEC and --serial S out of args; the rest stays. Returns an
+// error text for a malformed option (a fault SPEC is checked here, and needs --demo).
 std::string TakeModuleOptions(Args& args, ModuleChoice& choice);
 
 // A live session for a command-line run: a Qt event loop in real time, the chosen bus and one TQRL2.

@@ -25,7 +25,9 @@ void PrintHelp(std::ostream& out)
 {
     out << "Usage: qrl-tool COMMAND [ARGUMENTS]\n\n"
            "Configuration and diagnostics of QRL0 / QRL1 modules from the command line.\n"
-           "Options --demo[=PRODUCT] attach the built-in module simulator instead of a USB module.\n\n"
+           "Options --demo[=PRODUCT] attach the built-in module simulator instead of a USB module; with --demo,\n"
+           "--demo-faults drop=P,repeat=P,garbage=P,latency=MS,unplug=N,seed=S makes it misbehave (P a\n"
+           "probability per report from 0 to 1, MS its answer latency, N the reports after which it is unplugged).\n\n"
            "Commands:\n";
     std::vector<SubCommand> sorted = Registry();
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

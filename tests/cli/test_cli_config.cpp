@@ -249,6 +249,10 @@ TEST(CliConfigUsage, BadArgumentsAreUsageErrors)
         {"read", "--demo", "--raw", "-o", "x.mpf"},
         {"read", "--demo", "-o", "x.txt"},
         {"template", "dump"},
+        {"bench", "write", "--demo", "--changes", "0"},
+        {"read", "--demo", "--demo-faults", "drop=2", "--raw"},
+        {"read", "--demo-faults", "drop=0.1", "--raw"},
+        {"read", "--demo", "--raw", "--demo-faults"},
     };
     for (const Args& args : cases) {
         const ToolResult r = RunCli(args);
