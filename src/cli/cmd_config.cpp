@@ -1,8 +1,10 @@
-// qrl-tool write, config show, config diff and bench write: templates as configurations, written to a
-// module with the write of all settings, shown as JSON and compared setting by setting. Also the template
-// side of `read -o FILE.mpf`.
+// qrl-tool write, config show, config diff, config apply and bench write: templates as configurations,
+// written to a module with the write of all settings, shown as JSON, compared setting by setting and changed
+// by name. Also the template side of `read -o FILE.mpf`.
 
+#include "cli/changes_file.h"
 #include "cli/module_session.h"
+#include "cli/progress_line.h"
 #include "cli/subcommand.h"
 #include "cli/tool_config.h"
 #include "lang/lang_file.h"
@@ -10,11 +12,13 @@
 #include "link/virtual_clock.h"
 #include "settings/module_config.h"
 #include "settings/session_ops.h"
+#include "settings/settings_edit.h"
 #include "settings/settings_listing.h"
 #include "settings/template_file.h"
 #include "settings/write_all.h"
 #include "settings/write_changes.h"
 #include "settings/write_check.h"
+#include "settings/write_progress.h"
 #include "util/codecs.h"
 #include "util/codepage.h"
 #include "util/ini.h"
@@ -74,6 +78,7 @@ struct OfflineModel
     SimBus bus{clock};
     TQRL2 link{bus, clock, ""};
     std::unique_ptr<ModuleConfig> config;
+    std::string modelWord; // of the loaded template's header
 
     ~OfflineModel()
     {
@@ -82,12 +87,18 @@ struct OfflineModel
     }
 };
 
-std::unique_ptr<OfflineModel> LoadOffline(const std::string& command, const std::string& fileName, std::ostream& err,
-                                          int& status)
+std::unique_ptr<OfflineModel> MakeOfflineModel(std::ostream& err)
 {
     auto model = std::make_unique<OfflineModel>();
     model->config = MakeToolConfig(err);
     model->config->Attach(model->link, model->clock);
+    return model;
+}
+
+std::unique_ptr<OfflineModel> LoadOffline(const std::string& command, const std::string& fileName, std::ostream& err,
+                                          int& status)
+{
+    auto model = MakeOfflineModel(err);
     const TemplateLoadResult result = LoadTemplate(*model->config, model->link, fileName);
     for (const std::string& message : result.ok() ? result.messages : std::vector<std::string>{})
         err << message << '\n';
@@ -95,6 +106,8 @@ std::unique_ptr<OfflineModel> LoadOffline(const std::string& command, const std:
         status = ReportLoadFailure(command, fileName, result, *model->config, err);
         return nullptr;
     }
+    if (result.model)
+        model->modelWord = result.model->modelWord;
     return model;
 }
 
@@ -136,6 +149,75 @@ int RunConfigDiff(const Args& args, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
+// Every change that was not taken, each on a line naming the changes file and the path.
+int RefuseChanges(const std::string& changesFile, const std::vector<std::string>& refused, std::ostream& err)
+{
+    for (const std::string& message : refused)
+        err << "qrl-tool config apply: " << changesFile << ": " << message << '\n';
+    return UsageError("config apply", std::to_string(refused.size()) + " of the changes not taken; nothing was written",
+                      err);
+}
+
+// Settings changed by name through the pages' setters, then the template recorded as the program records one
+// and loaded again: the file is written only when every change was taken and the new template holds it.
+int RunConfigApply(const Args& argsIn, std::ostream& out, std::ostream& err)
+{
+    constexpr const char* kName = "config apply";
+    Args args;
+    std::string output;
+    for (std::size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "-o") {
+            if (i + 1 >= argsIn.size() || argsIn[i + 1].empty())
+                return UsageError(kName, "-o needs a template file name", err);
+            output = argsIn[++i];
+        } else if (IsOption(argsIn[i])) {
+            return UsageError(kName, "unknown argument '" + argsIn[i] + "'", err);
+        } else {
+            args.push_back(argsIn[i]);
+        }
+    }
+    if (args.size() != 2 || output.empty())
+        return UsageError(kName, "give a template, a changes file and -o OUT.mpf", err);
+    if (!IsTemplateFileName(output))
+        return UsageError(kName, "a template file name ends in .mpf", err);
+    const std::string& changesFile = args[1];
+    const ChangesRead changes = ReadChangesFile(changesFile);
+    if (!changes.ok())
+        return UsageError(kName, changesFile + ": " + changes.error, err);
+
+    int status = kExitOk;
+    const auto model = LoadOffline(kName, args[0], err, status);
+    if (!model)
+        return status;
+    const Json before = ModelJson(*model->config);
+    if (const auto refused = ApplySettings(*model->config, changes.edits); !refused.empty())
+        return RefuseChanges(changesFile, refused, err);
+    // No module names the model here: the template keeps the one it was made for.
+    const TemplateRecording recording = RecordTemplate(*model->config, model->link, model->modelWord);
+    if (recording.refusal)
+        return ReportRefusal(kName, *recording.refusal, err);
+
+    // The new template loaded as any template is loaded: what the write of all settings does not carry shows.
+    std::ostream quiet(nullptr); // the notes of the first load were given already
+    const auto check = MakeOfflineModel(quiet);
+    const TemplateLoadResult reloaded = ParseTemplateFile(BuildTemplateFile(recording.records));
+    if (!reloaded.ok())
+        return Fail(kName, "the new template could not be read back; nothing was written", err);
+    ApplyTemplate(*check->config, check->link, reloaded);
+    const Json after = ModelJson(*check->config);
+    if (const auto notKept = EditsNotHeld(after, changes.edits); !notKept.empty())
+        return RefuseChanges(changesFile, notKept, err);
+
+    std::string error;
+    if (!SaveTemplateFile(output, recording.records, &error))
+        return Fail(kName, error, err);
+    const auto differences = DiffListings(before, after);
+    for (const SettingDifference& d : differences)
+        out << DiffLine(d) << '\n';
+    out << differences.size() << " settings changed, saved as " << output << '\n';
+    return kExitOk;
+}
+
 struct TimedWrite
 {
     std::size_t commands = 0;
@@ -163,12 +245,50 @@ std::string PlaceText(const SettingPlace& place)
     return place.page.empty() ? place.setting : place.page + " / " + place.setting;
 }
 
+// Runs the event loop until the running bulk read ends, its items on the progress line (if any) as `what`.
+void WaitForBulkRead(ModuleSession& session, ProgressLine* progress, std::string_view what)
+{
+    TQRL2& link = session.Link();
+    session.RunUntil(
+        [&] {
+            if (progress)
+                ShowBulkRead(*progress, what, link);
+            return !link.ReadingAll() || link.ReadTimedOut();
+        },
+        kReadLimit);
+    if (progress)
+        progress->Finish();
+}
+
+// Runs the event loop until the runner has sent its list, the commands written so far on the progress line (if
+// any): the link's schedule says how many can have gone out.
+void WaitForRunner(ModuleSession& session, const CommandListRunner& runner, const CommandList& commands,
+                   ProgressLine* progress)
+{
+    const auto start = Clock::now();
+    const int interval = session.Link().SendInterval();
+    session.RunUntil(
+        [&] {
+            if (progress) {
+                const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+                progress->Show("writing", CommandsSentBy(commands, interval, elapsed.count()), commands.size());
+            }
+            return !runner.Running();
+        },
+        kWriteLimit);
+    if (!progress)
+        return;
+    if (runner.Completed())
+        progress->Show("writing", commands.size(), commands.size());
+    progress->Finish();
+}
+
 // Reads every setting of the module into the model; false when the read did not complete.
-bool ReadModule(ModuleSession& session, ModuleConfig& config)
+bool ReadModule(ModuleSession& session, ModuleConfig& config, ProgressLine* progress = nullptr)
 {
     TQRL2& link = session.Link();
     link.StartReadAll();
-    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    WaitForBulkRead(session, progress, "reading");
     if (link.ReadingAll() || !link.Connected())
         return false;
     config.ApplyReadResults(false);
@@ -177,11 +297,12 @@ bool ReadModule(ModuleSession& session, ModuleConfig& config)
 }
 
 // Sends the commands, then StartMonitor; with readBack the runner reads all settings after them.
-bool SendList(ModuleSession& session, CommandListRunner& runner, const CommandList& commands, bool readBack)
+bool SendList(ModuleSession& session, CommandListRunner& runner, const CommandList& commands, bool readBack,
+              ProgressLine* progress = nullptr)
 {
     if (!runner.Start(commands, readBack))
         return false;
-    session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
+    WaitForRunner(session, runner, commands, progress);
     return runner.Completed();
 }
 
@@ -225,11 +346,12 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
         return kExitFailure;
     // Let the module's first status report say whether its settings are locked.
     session.RunUntil([&link] { return !link.AwaitingFirstReport(); }, std::chrono::seconds(1));
+    ProgressLine progress(err);
 
     // Send changes: what the module holds now is what the template is compared with.
     std::optional<CommandList> baseline;
     if (changesOnly) {
-        if (!ReadModule(session, *config))
+        if (!ReadModule(session, *config, &progress))
             return Fail("write", "the module could not be read", err);
         baseline = ComposeBaseline(*config, link.SettingsLocked());
         if (!baseline)
@@ -252,11 +374,11 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
             return ReportRefusal("write", *begun.refusal, err);
         if (!begun.Started())
             return Fail("write", "the module went away before the write", err);
-        session.RunUntil([&runner] { return !runner.Running(); }, kWriteLimit);
+        WaitForRunner(session, runner, begun.commands, &progress);
         if (!runner.Completed())
             return Fail("write", "the module went away during the write", err);
         out << begun.commands.size() << " commands written in " << elapsedMs() << " ms\n";
-        session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+        WaitForBulkRead(session, &progress, "verifying");
         const bool readBack = !link.ReadingAll() && link.Connected();
         if (readBack)
             config->ApplyReadResults(false);
@@ -273,12 +395,19 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
         out << "The module already holds these settings; nothing was written.\n";
         return kExitOk;
     }
-    if (!SendList(session, runner, changes, /*readBack=*/false))
+    if (!SendList(session, runner, changes, /*readBack=*/false, &progress))
         return Fail("write", "the module went away during the write", err);
     out << changes.size() << " commands written in " << elapsedMs() << " ms\n";
     ItemReadBack readBack(link, session.Timers());
-    if (readBack.Start(ReadBackItems(changes)))
-        session.RunUntil([&readBack] { return !readBack.Running(); }, kReadLimit);
+    if (readBack.Start(ReadBackItems(changes))) {
+        session.RunUntil(
+            [&] {
+                progress.Show("verifying", readBack.Answered(), readBack.Total());
+                return !readBack.Running();
+            },
+            kReadLimit);
+        progress.Finish();
+    }
     if (readBack.Completed())
         config->ApplyReadResults(false);
     return ReportCheck("write", CheckWrite(*config, link.SettingsLocked(), changes, readBack.Completed()), out, err);
@@ -400,6 +529,10 @@ QRL_SUBCOMMAND("write", "FILE.mpf [--changes] [--demo[=PRODUCT] | --serial S]",
 QRL_SUBCOMMAND("config show", "FILE.mpf", "Print the settings of a template as JSON, one object per group",
                &RunConfigShow);
 QRL_SUBCOMMAND("config diff", "A.mpf B.mpf", "Print the settings that differ between two templates", &RunConfigDiff);
+QRL_SUBCOMMAND("config apply", "FILE.mpf CHANGES.json -o OUT.mpf",
+               "Change settings of a template by their config show paths ({\"gsmModem.apn\": \"web.example\", ...}) "
+               "with the rules of the settings pages and save it as OUT.mpf; a change not taken writes nothing",
+               &RunConfigApply);
 QRL_SUBCOMMAND("bench write", "--demo[=PRODUCT] [--changes N]",
                "Time the write of all settings to the simulator against the mandated spacing of its commands; with "
                "--changes N, send changes + verify against full write + read-back after N settings changed",

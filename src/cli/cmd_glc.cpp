@@ -2,6 +2,7 @@
 // qrl-tool glc show: the decoded items and statistics of a ".glc" file.
 
 #include "cli/module_session.h"
+#include "cli/progress_line.h"
 #include "cli/subcommand.h"
 #include "mlc/compressed_log_transfer.h"
 #include "mlc/log_decompressor.h"
@@ -83,15 +84,18 @@ std::string TakeOutput(Args& args, std::string& output)
 }
 
 // Runs the transfer to its end marker; false (and the reason on err) when the module went away or stopped
-// answering.
-bool Transfer(ModuleSession& session, tCompressedLogTransfer& transfer, std::ostream& err)
+// answering. The module does not say how many events it holds: the progress line counts the events read.
+bool Transfer(ModuleSession& session, tCompressedLogTransfer& transfer, ProgressLine& progress, std::ostream& err)
 {
     TQRL2& link = session.Link();
     transfer.Start();
     while (!transfer.Complete()) {
         const int before = transfer.Answers();
+        progress.Show("reading events", static_cast<std::size_t>(before), std::nullopt);
         const bool progressed = session.RunUntil(
             [&] { return transfer.Complete() || transfer.Answers() != before || !link.Connected(); }, kAnswerTimeout);
+        if (!progressed || !link.Connected())
+            progress.Finish();
         if (!link.Connected()) {
             err << "The module was disconnected during the read, after " << transfer.Answers() << " events.\n";
             return false;
@@ -102,6 +106,8 @@ bool Transfer(ModuleSession& session, tCompressedLogTransfer& transfer, std::ost
             return false;
         }
     }
+    progress.Show("reading events", static_cast<std::size_t>(transfer.Answers()), std::nullopt);
+    progress.Finish();
     // Let the restart of the live log go out before the session ends.
     session.RunUntil([&link] { return link.IsSendIdle(); }, std::chrono::seconds(1));
     return true;
@@ -126,10 +132,14 @@ int RunGlcRead(const Args& argsIn, std::ostream& out, std::ostream& err)
     if (!session.WaitForModule(err))
         return kExitFailure;
 
+    ProgressLine progress(err);
     tLogDecompressor log;
-    log.OnError = [&err](const std::string& text) { err << "qrl-tool " << kName << ": " << text << '\n'; };
+    log.OnError = [&err, &progress](const std::string& text) {
+        progress.Finish();
+        err << "qrl-tool " << kName << ": " << text << '\n';
+    };
     tCompressedLogTransfer transfer(session.Link(), log);
-    if (!Transfer(session, transfer, err))
+    if (!Transfer(session, transfer, progress, err))
         return kExitFailure;
     if (!log.SaveToFile(output, true, true))
         return kExitFailure;

@@ -1,6 +1,7 @@
 // qrl-tool read --raw, read -o FILE.mpf and qrl-tool bench read: a full bulk read of all settings from a
 // module or the simulator, printed raw, saved as a template, or timed against the protocol's pace.
 #include "cli/module_session.h"
+#include "cli/progress_line.h"
 #include "cli/subcommand.h"
 #include "cli/tool_config.h"
 #include "settings/module_config.h"
@@ -30,8 +31,25 @@ struct ReadResult
 // A bulk read can take several minutes on a slow module; the link's own time-out flag ends it earlier.
 constexpr auto kReadLimit = std::chrono::minutes(10);
 
-// Runs one bulk read; every response goes to onResponse (code and the event's data).
-ReadResult RunBulkRead(ModuleSession& session, const TQRL2::AnyResponseHandler& onResponse)
+// Runs the event loop until the bulk read ends or times out.
+void WaitForRead(ModuleSession& session, ProgressLine* progress)
+{
+    TQRL2& link = session.Link();
+    session.RunUntil(
+        [&] {
+            if (progress)
+                ShowBulkRead(*progress, "reading", link);
+            return !link.ReadingAll() || link.ReadTimedOut();
+        },
+        kReadLimit);
+    if (progress)
+        progress->Finish();
+}
+
+// Runs one bulk read; every response goes to onResponse (code and the event's data). The items read so far
+// go to the progress line, if any.
+ReadResult RunBulkRead(ModuleSession& session, const TQRL2::AnyResponseHandler& onResponse,
+                       ProgressLine* progress = nullptr)
 {
     TQRL2& link = session.Link();
     ReadResult result;
@@ -44,7 +62,7 @@ ReadResult RunBulkRead(ModuleSession& session, const TQRL2::AnyResponseHandler& 
     });
     const auto start = Clock::now();
     link.StartReadAll();
-    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    WaitForRead(session, progress);
     result.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     result.completed = !link.ReadingAll() && !link.ReadTimedOut();
     // Let the closing StartMonitor go out before the session ends.
@@ -78,7 +96,8 @@ int ReadToTemplate(const ModuleChoice& choice, const std::string& fileName, std:
     };
     const auto start = Clock::now();
     link.StartReadAll();
-    session.RunUntil([&link] { return !link.ReadingAll() || link.ReadTimedOut(); }, kReadLimit);
+    ProgressLine progress(err);
+    WaitForRead(session, &progress);
     result.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (link.ReadingAll() || link.ReadTimedOut() || !link.Connected())
         return ReportFailure(link, err);
@@ -126,11 +145,16 @@ int RunRead(const Args& argsIn, std::ostream& out, std::ostream& err)
     ModuleSession session(choice);
     if (!session.WaitForModule(err))
         return kExitFailure;
-    const ReadResult result = RunBulkRead(session, [&out](std::uint8_t code, const tduomenys& data) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", code);
-        out << hex << ' ' << BytesToHex(data, 0, static_cast<int>(data.size())) << '\n';
-    });
+    // Responses printed on the same terminal would break into the line: it shows while they go elsewhere.
+    ProgressLine progress(err, ProgressLine::OnTerminal(err) && !ProgressLine::OnTerminal(out));
+    const ReadResult result = RunBulkRead(
+        session,
+        [&out](std::uint8_t code, const tduomenys& data) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", code);
+            out << hex << ' ' << BytesToHex(data, 0, static_cast<int>(data.size())) << '\n';
+        },
+        &progress);
     if (!result.completed)
         return ReportFailure(session.Link(), err);
     out << result.pairs << " request/response pairs in " << static_cast<long long>(result.elapsedMs + 0.5) << " ms\n";

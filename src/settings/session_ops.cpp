@@ -150,7 +150,7 @@ void ResetRunner::WaitOver()
 
 // ---- Templates ----
 
-TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link)
+TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord)
 {
     TemplateRecording recording;
     config.StoreFocusedUser();
@@ -160,7 +160,7 @@ TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link)
         return recording;
     }
     PrepareSerialSettingsForWrite(config.PanelLink(), config.ControlWord().moduleType);
-    link.BeginTemplate(config.State().modelName);
+    link.BeginTemplate(modelWord.empty() ? config.State().modelName : std::string(modelWord));
     for (const PlannedCommand& command : plan.commands)
         link.Send(command.report, command.pauseAfterMs);
     recording.records = link.GetTemplateData();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qrl {
 
@@ -121,8 +122,9 @@ struct TemplateRecording
     std::size_t commandCount = 0;           // commands of the write that was recorded
 };
 // Records the write of all settings as template records under the session's model word ("QRL0" when no
-// module names one). Nothing is sent to a module; the link records only for the length of this call.
-TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link);
+// module names one), or under modelWord when one is given (a template changed without a module keeps the
+// model it was made for). Nothing is sent to a module; the link records only for the length of this call.
+TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord = {});
 
 struct TemplateSave
 {

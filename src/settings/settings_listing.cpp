@@ -169,7 +169,6 @@ void DiffInto(const Json* a, const Json* b, const std::string& path, std::vector
 
 // ---- The model as JSON: one object per settings group ----
 
-constexpr const char* kUsageNames[] = {"NotUsed", "Used", "Reserve"};
 constexpr const char* kTransportNames[] = {"TCP", "UDP"};
 constexpr const char* kSimTypeNames[] = {"None", "ESIM", "Regular SIM"};
 constexpr const char* kRadioNames[] = {"None", "Priority4G", "Priority2G", "4G"};
@@ -258,7 +257,7 @@ Json ReportingJson(const ReportingGroup& g)
     Json channels = Json::Array();
     for (const ReportingChannel& c : g.channels) {
         channels.Push(Json()
-                          .Add("usage", Named(kUsageNames, static_cast<std::size_t>(c.usage)))
+                          .Add("usage", Named(kChannelUsageNames, static_cast<std::size_t>(c.usage)))
                           .Set("address", c.address)
                           .Set("port", c.port)
                           .Set("protocol", c.protocol)
@@ -505,6 +504,44 @@ std::vector<SettingDifference> DiffListings(const Json& before, const Json& afte
     std::vector<SettingDifference> out;
     DiffInto(&before, &after, "", out);
     return out;
+}
+
+const Json* FindInListing(const Json& listing, std::string_view path)
+{
+    if (path.empty())
+        return nullptr;
+    const Json* at = &listing;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const std::size_t close = path.find(']', i);
+            const std::string_view digits = path.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            // Indexes as the listing writes them: digits without a leading zero.
+            if (at->kind != Json::Kind::Array || digits.empty() || digits.size() > 9 ||
+                (digits.size() > 1 && digits[0] == '0') ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return nullptr;
+            const std::size_t index = std::stoul(std::string(digits));
+            if (index >= at->items.size())
+                return nullptr;
+            at = &at->items[index];
+            i = close + 1;
+        } else {
+            // A name follows the start or a '.'.
+            if (i > 0 && path[i++] != '.')
+                return nullptr;
+            const std::size_t end = std::min(path.find_first_of(".[", i), path.size());
+            const std::string_view name = path.substr(i, end - i);
+            if (at->kind != Json::Kind::Object || name.empty())
+                return nullptr;
+            const auto found = std::find(at->names.begin(), at->names.end(), name);
+            if (found == at->names.end())
+                return nullptr;
+            at = &at->values[static_cast<std::size_t>(found - at->names.begin())];
+            i = end;
+        }
+    }
+    return at;
 }
 
 std::string DiffLine(const SettingDifference& d)

@@ -55,6 +55,13 @@ struct Json
 // Leaves, rows and empty containers on one line; everything else indented by two blanks per level.
 std::string Render(const Json& j, int indent = 0);
 
+// The value a listing holds at a path as DiffListings names it ("gsmModem.apn", "users.Users[2].Number",
+// "outputs.controlNumbers.5.Number"); null when the listing holds nothing there.
+const Json* FindInListing(const Json& listing, std::string_view path);
+
+// A reporting channel's usage as the listing names it, indexed by ChannelUsage.
+inline constexpr const char* kChannelUsageNames[] = {"NotUsed", "Used", "Reserve"};
+
 // Which parts of the model a listing holds.
 enum class ModelView
 {
