@@ -255,7 +255,7 @@ TEST_F(CliConfig, ApplyChangesSettingsByTheirPaths)
         "remoteServer.enabled": true
     })");
     const std::string site = dir.File("site.mpf");
-    const Result r = RunCli({"config", "apply", base, changes, "-o", site});
+    const ToolResult r = RunCli({"config", "apply", base, changes, "-o", site});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                                 "users.Users[1].Number: \"\" -> \"37060000001\"",
@@ -273,7 +273,7 @@ TEST_F(CliConfig, ApplyChangesSettingsByTheirPaths)
                                 "remoteServer.address: \"remote.example\" -> \"rs.example\"",
                                 "13 settings changed, saved as " + site,
                             }));
-    const Result show = RunCli({"config", "show", site});
+    const ToolResult show = RunCli({"config", "show", site});
     ASSERT_EQ(show.status, kExitOk) << show.err;
     for (const char* expected : {"\"apn\": \"web.example\"", "\"Number\": \"37060000001\"",
                                  "\"address\": \"alarm.example\"", "\"port\": \"7600\"", "\"heartbeatPeriod\": 900",
@@ -301,7 +301,7 @@ TEST_F(CliConfig, ApplyKeepsTheModelOfTheTemplate)
     test::WriteFileText(changes, "{}");
 
     const std::string copy = dir.File("copy.mpf");
-    const Result r = RunCli({"config", "apply", base, changes, "-o", copy});
+    const ToolResult r = RunCli({"config", "apply", base, changes, "-o", copy});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, "0 settings changed, saved as " + copy + "\n");
     EXPECT_EQ(LoadTemplateFile(copy).headerText, "L:QRL1G v9.99\tP:1");
@@ -338,7 +338,7 @@ TEST_F(CliConfig, ApplyRefusalsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         test::WriteFileText(changes, c.json);
-        const Result r = RunCli({"config", "apply", base, changes, "-o", out});
+        const ToolResult r = RunCli({"config", "apply", base, changes, "-o", out});
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.out, "");
         const std::vector<std::string> lines = Lines(r.err);
@@ -348,7 +348,7 @@ TEST_F(CliConfig, ApplyRefusalsWriteNothing)
     }
     // Every refusal of a list is named before the verdict.
     test::WriteFileText(changes, R"({"gsmModem.apn": "ok.example", "gsmModem.apnx": "a", "users.AccessPIN": "12"})");
-    const Result both = RunCli({"config", "apply", base, changes, "-o", out});
+    const ToolResult both = RunCli({"config", "apply", base, changes, "-o", out});
     EXPECT_EQ(both.status, kExitUsage);
     EXPECT_EQ(Lines(both.err),
               (std::vector<std::string>{
@@ -358,11 +358,11 @@ TEST_F(CliConfig, ApplyRefusalsWriteNothing)
               }));
     EXPECT_FALSE(std::filesystem::exists(out));
     // A missing changes file is bad input; a template that cannot be loaded fails as config show does.
-    const Result noChanges = RunCli({"config", "apply", base, dir.File("missing.json"), "-o", out});
+    const ToolResult noChanges = RunCli({"config", "apply", base, dir.File("missing.json"), "-o", out});
     EXPECT_EQ(noChanges.status, kExitUsage);
     EXPECT_EQ(noChanges.err, "qrl-tool config apply: " + dir.File("missing.json") + ": cannot be read: not a file\n");
     test::WriteFileText(changes, "{}");
-    const Result noTemplate = RunCli({"config", "apply", dir.File("missing.mpf"), changes, "-o", out});
+    const ToolResult noTemplate = RunCli({"config", "apply", dir.File("missing.mpf"), changes, "-o", out});
     EXPECT_EQ(noTemplate.status, kExitFailure);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -468,10 +468,10 @@ TEST_F(CliConfig, ApplyPerSiteValuesThenWriteOnlyThoseChanges)
         "reporting.channels[1].usage": "Reserve", "reporting.channels[1].address": "backup.example",
         "reporting.channels[1].port": "7601"})");
     const std::string site = dir.File("site1.mpf");
-    const Result a = RunCli({"config", "apply", read, changes, "-o", site});
+    const ToolResult a = RunCli({"config", "apply", read, changes, "-o", site});
     ASSERT_EQ(a.status, kExitOk) << a.err;
 
-    const Result w = RunCli({"write", site, "--changes", demo});
+    const ToolResult w = RunCli({"write", site, "--changes", demo});
     ASSERT_EQ(w.status, kExitOk) << w.out << w.err;
     const std::vector<std::string> lines = Lines(w.out);
     ASSERT_EQ(lines.size(), 7u) << w.out;
