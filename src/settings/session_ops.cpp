@@ -186,8 +186,12 @@ TemplateSave SaveTemplate(ModuleConfig& config, TQRL2& link, const std::string& 
 namespace {
 
 // The model a template header names, set up as a connecting module with that firmware version would be.
-void SetUpTemplateModel(ModuleConfig& config, const TemplateModel& model)
+void SetUpTemplateModel(ModuleConfig& config, const TemplateModel& model, bool moduleConnected)
 {
+    // Without a module the template's model is the session's: a template saved again names it, instead of
+    // "QRL0", and loads back as the same model.
+    if (!moduleConnected)
+        config.State().modelName = model.modelWord;
     const int version = model.firmwareVersion;
     config.SetUpModel(
         model.modelWord, /*fromTemplate=*/true,
@@ -204,10 +208,10 @@ CommandList ApplyTemplate(ModuleConfig& config, TQRL2& link, const TemplateLoadR
     if (!loaded.ok())
         return {};
     if (loaded.model)
-        SetUpTemplateModel(config, *loaded.model);
+        SetUpTemplateModel(config, *loaded.model, link.Connected());
     for (const TemplateRecord& record : loaded.records) {
         if (record.model) {
-            SetUpTemplateModel(config, *record.model);
+            SetUpTemplateModel(config, *record.model, link.Connected());
             continue;
         }
         tduomenys report{0x00, record.code};

@@ -359,6 +359,19 @@ TEST_F(SessionOps, TemplateSaveAndLoadGiveTheSameModelAndWrite)
     loaded.Detach();
 }
 
+// The records of a loaded template under another header text.
+tduomenys Records(const TemplateLoadResult& loaded, const std::string& header)
+{
+    tduomenys bytes{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    for (const TemplateRecord& r : loaded.records) {
+        bytes.push_back(static_cast<std::uint8_t>(r.body.size() - 1));
+        bytes.push_back(r.code);
+        bytes.insert(bytes.end(), r.body.begin(), r.body.end());
+    }
+    return bytes;
+}
+
 TEST(SessionOpsNoModule, TemplateWithoutAModuleNamesQRL0)
 {
     VirtualClock clock;
@@ -372,6 +385,14 @@ TEST(SessionOpsNoModule, TemplateWithoutAModuleNamesQRL0)
     const TemplateSave save = SaveTemplate(config, link, dir.File("blank.mpf"));
     ASSERT_TRUE(save.ok()) << save.error;
     EXPECT_EQ(LoadTemplateFile(dir.File("blank.mpf")).headerText, "L:QRL0 v9.99\tP:1");
+
+    // A template of another model, loaded and saved again without a module, keeps its model.
+    const std::string qrl1 = dir.File("qrl1.mpf");
+    ASSERT_TRUE(SaveTemplateFile(qrl1, Records(LoadTemplateFile(dir.File("blank.mpf")), "L:QRL1G v9.99\tP:1")));
+    ASSERT_TRUE(LoadTemplate(config, link, qrl1).ok());
+    EXPECT_TRUE(config.State().flags.QRL1);
+    ASSERT_TRUE(SaveTemplate(config, link, dir.File("again.mpf")).ok());
+    EXPECT_EQ(LoadTemplateFile(dir.File("again.mpf")).headerText, "L:QRL1G v9.99\tP:1");
 
     config.Remote().key = "XY";
     const TemplateSave refused = SaveTemplate(config, link, dir.File("refused.mpf"));
