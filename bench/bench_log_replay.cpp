@@ -6,6 +6,8 @@
 #include "log/log_replay.h"
 #include "log/log_store.h"
 #include "session_log.h"
+#include "util/cipher.h"
+#include "util/file_io.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -35,6 +37,19 @@ void BM_ReplayCommFile(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
 }
 BENCHMARK(BM_ReplayCommFile)->Unit(benchmark::kMillisecond);
+
+// Only the reading of the file: its bytes, deciphered, split into lines.
+void BM_ReadCommFile(benchmark::State& state)
+{
+    const std::string& file = bench::SessionCommFile(kLines);
+    for (auto _ : state) {
+        const auto bytes = ReadFileBytes(file);
+        const auto lines = DecodeEncryptedLines(*bytes, LogFilePassPhrase);
+        benchmark::DoNotOptimize(lines->data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLines));
+}
+BENCHMARK(BM_ReadCommFile)->Unit(benchmark::kMillisecond);
 
 void BM_RefilterMillionRows(benchmark::State& state)
 {

@@ -5,6 +5,10 @@
 #include "util/file_io.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 namespace qrl {
@@ -141,33 +145,99 @@ ReplayJob::ReplayJob(std::vector<std::string> fileNames) : files_(std::move(file
         Finish(ReplayStatus::Done);
 }
 
-ReplayJob::~ReplayJob() = default;
+struct ReplayJob::FileFeed
+{
+    std::mutex mutex;
+    std::condition_variable ready;
+    struct Batch
+    {
+        std::vector<AnsiString> lines;
+        std::size_t end = 0; // bytes of the file read up to the end of the batch
+    };
+    std::deque<Batch> batches;
+    std::size_t fileSize = 0;
+    bool done = false;
+    bool noCipher = false;
+    std::atomic<bool> cancel = false;
+};
+
+namespace {
+
+// How much of a file the reading thread deciphers at a time: some thousand lines.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+} // namespace
+
+ReplayJob::~ReplayJob()
+{
+    if (feed_)
+        feed_->cancel = true;
+}
 
 void ReplayJob::StartReading()
 {
     lines_.clear();
     line_ = 0;
-    // Reading and deciphering a long file takes a while; the thread that runs the steps goes on meanwhile.
-    reading_ = std::async(std::launch::async, [name = files_[fileIndex_]]() -> std::optional<std::vector<AnsiString>> {
+    batchStart_ = batchEnd_ = 0;
+    feed_ = std::make_shared<FileFeed>();
+    reading_ = std::async(std::launch::async, [name = files_[fileIndex_], feed = feed_] {
+        const auto end = [&feed](bool noCipher) {
+            const std::lock_guard lock(feed->mutex);
+            feed->noCipher = noCipher;
+            feed->done = true;
+            feed->ready.notify_all();
+        };
         // A missing or unreadable file has no lines.
         const auto bytes = ReadFileBytes(name);
         if (!bytes)
-            return std::vector<AnsiString>();
-        return DecodeEncryptedLines(*bytes, LogFilePassPhrase);
+            return end(false);
+        auto reader = EncryptedLineReader::Open(LogFilePassPhrase);
+        if (!reader)
+            return end(true);
+        {
+            const std::lock_guard lock(feed->mutex);
+            feed->fileSize = bytes->size();
+        }
+        for (std::size_t at = 0; at < bytes->size() && !feed->cancel; at += kReadPiece) {
+            const std::string_view piece = std::string_view(*bytes).substr(at, kReadPiece);
+            FileFeed::Batch batch;
+            if (!reader->Read(piece, batch.lines))
+                return end(true);
+            batch.end = at + piece.size();
+            if (batch.end == bytes->size())
+                reader->Finish(batch.lines);
+            const std::lock_guard lock(feed->mutex);
+            feed->batches.push_back(std::move(batch));
+            feed->ready.notify_all();
+        }
+        end(false);
     });
 }
 
-bool ReplayJob::TakeReadFile()
+ReplayJob::Take ReplayJob::TakeBatch()
 {
-    if (reading_.wait_for(kReadingPoll) != std::future_status::ready)
-        return false;
-    auto lines = reading_.get();
-    loaded_ = true;
-    if (!lines)
-        Finish(ReplayStatus::NoCipher, "The RC4 cipher is not available");
-    else
-        lines_ = std::move(*lines);
-    return true;
+    std::unique_lock lock(feed_->mutex);
+    if (feed_->batches.empty() && !feed_->done)
+        feed_->ready.wait_for(lock, kReadingPoll);
+    if (!feed_->batches.empty()) {
+        FileFeed::Batch batch = std::move(feed_->batches.front());
+        feed_->batches.pop_front();
+        lock.unlock();
+        lines_ = std::move(batch.lines);
+        line_ = 0;
+        batchStart_ = batchEnd_;
+        batchEnd_ = batch.end;
+        return Take::Batch;
+    }
+    if (!feed_->done)
+        return Take::Waiting;
+    return feed_->noCipher ? Take::NoCipher : Take::FileEnd;
+}
+
+bool ReplayJob::FeedDrained() const
+{
+    const std::lock_guard lock(feed_->mutex);
+    return feed_->done && feed_->batches.empty();
 }
 
 void ReplayJob::Finish(ReplayStatus status, std::string message)
@@ -177,32 +247,38 @@ void ReplayJob::Finish(ReplayStatus status, std::string message)
     result_.message = std::move(message);
     lines_ = {};
     line_ = 0;
+    if (feed_)
+        feed_->cancel = true;
 }
 
 bool ReplayJob::Step(LogDecoder& decoder, std::size_t maxLines)
 {
     std::size_t done = 0;
     while (!finished_ && done < maxLines) {
-        // "Stop" while a file is read takes effect once it is read: the reading cannot be cut short.
-        if (reading_.valid() && !TakeReadFile())
-            return true;
-        if (finished_)
-            break;
         if (stopRequested_) {
             Finish(ReplayStatus::Stopped);
             break;
         }
-        if (fileIndex_ == files_.size()) {
-            Finish(ReplayStatus::Done);
-            break;
-        }
-        if (!loaded_) {
-            StartReading();
-            continue;
-        }
         if (line_ == lines_.size()) {
-            ++fileIndex_;
-            loaded_ = false;
+            if (!feed_) {
+                if (fileIndex_ == files_.size()) {
+                    Finish(ReplayStatus::Done);
+                    break;
+                }
+                StartReading();
+            }
+            const Take take = TakeBatch();
+            if (take == Take::Waiting)
+                return true;
+            if (take == Take::NoCipher) {
+                Finish(ReplayStatus::NoCipher, "The RC4 cipher is not available");
+                break;
+            }
+            if (take == Take::FileEnd) {
+                reading_.wait();
+                feed_.reset();
+                ++fileIndex_;
+            }
             continue;
         }
         std::string message;
@@ -215,7 +291,8 @@ bool ReplayJob::Step(LogDecoder& decoder, std::size_t maxLines)
         ++done;
     }
     // The last line of the last file ends the job at once, not one step later.
-    if (!finished_ && !stopRequested_ && fileIndex_ + 1 == files_.size() && loaded_ && line_ == lines_.size())
+    if (!finished_ && !stopRequested_ && fileIndex_ + 1 == files_.size() && feed_ && line_ == lines_.size() &&
+        FeedDrained())
         Finish(ReplayStatus::Done);
     return !finished_;
 }
@@ -224,8 +301,18 @@ double ReplayJob::Progress() const
 {
     if (finished_ || files_.empty())
         return 1.0;
-    const double part =
-        loaded_ && !lines_.empty() ? static_cast<double>(line_) / static_cast<double>(lines_.size()) : 0.0;
+    double part = 0.0;
+    if (feed_) {
+        std::size_t size = 0;
+        {
+            const std::lock_guard lock(feed_->mutex);
+            size = feed_->fileSize;
+        }
+        const double inBatch = lines_.empty() ? 1.0 : static_cast<double>(line_) / static_cast<double>(lines_.size());
+        if (size > 0)
+            part = (static_cast<double>(batchStart_) + static_cast<double>(batchEnd_ - batchStart_) * inBatch) /
+                   static_cast<double>(size);
+    }
     return (static_cast<double>(fileIndex_) + part) / static_cast<double>(files_.size());
 }
 

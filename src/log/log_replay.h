@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,14 +84,15 @@ class ReplayJob
 {
 public:
     explicit ReplayJob(std::vector<std::string> fileNames);
-    // Waits for a file still being read.
+    // Stops the reading of a file and waits for its thread.
     ~ReplayJob();
     ReplayJob(const ReplayJob&) = delete;
     ReplayJob& operator=(const ReplayJob&) = delete;
 
     // Decodes up to maxLines more lines (reading the next file when one is finished); false once the job
-    // is over, Result() then says how. A file is read and deciphered on a thread of its own; while it is,
-    // a step waits at most a millisecond for it and decodes nothing.
+    // is over, Result() then says how. A file is read and deciphered piece by piece on a thread of its own,
+    // and its lines are decoded as they come; when none are ready, a step waits at most a millisecond for
+    // them and decodes nothing.
     bool Step(LogDecoder& decoder, std::size_t maxLines);
     // "Stop": the job ends before its next line.
     void Stop() { stopRequested_ = true; }
@@ -106,19 +108,31 @@ public:
 private:
     static constexpr std::chrono::milliseconds kReadingPoll{1};
 
+    // The lines of the file being read, handed over by its reading thread in batches.
+    struct FileFeed;
+    enum class Take
+    {
+        Batch,    // lines_ holds the next batch
+        Waiting,  // none ready yet
+        FileEnd,  // the file has no more lines
+        NoCipher, // the file cannot be deciphered
+    };
+
     // Starts reading the current file.
     void StartReading();
-    // Takes the lines of the file once it is read (the job is over when the cipher is missing); false
-    // while it is still being read.
-    bool TakeReadFile();
+    Take TakeBatch();
+    // The feed of the current file has nothing more to give.
+    bool FeedDrained() const;
     void Finish(ReplayStatus status, std::string message = {});
 
     std::vector<std::string> files_;
     std::size_t fileIndex_ = 0;
-    bool loaded_ = false;
-    std::future<std::optional<std::vector<AnsiString>>> reading_;
-    std::vector<AnsiString> lines_;
+    std::shared_ptr<FileFeed> feed_;
+    std::future<void> reading_;
+    std::vector<AnsiString> lines_; // the current batch
     std::size_t line_ = 0;
+    std::size_t batchStart_ = 0; // where the batch lies in the file's bytes
+    std::size_t batchEnd_ = 0;
     bool stopRequested_ = false;
     bool finished_ = false;
     ReplayResult result_;

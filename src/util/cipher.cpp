@@ -122,16 +122,86 @@ std::optional<std::array<std::uint8_t, 20>> Sha1(std::string_view text)
     return digest;
 }
 
-std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data)
+namespace {
+
+// An RC4 context with its key set; null when RC4 is unavailable or the key length is out of range.
+CipherContext Rc4Context(std::span<const std::uint8_t> key)
 {
     EVP_CIPHER* rc4 = Rc4Cipher();
     if (!rc4 || key.empty() || key.size() > 256)
-        return std::nullopt;
+        return CipherContext(nullptr, &EVP_CIPHER_CTX_free);
     CipherContext ctx = NewContext();
     // RC4's default key length is 16 bytes: the length is set before the key, or a longer key would be cut.
     if (!ctx || EVP_CipherInit_ex2(ctx.get(), rc4, nullptr, nullptr, 1, nullptr) != 1 ||
         EVP_CIPHER_CTX_set_key_length(ctx.get(), static_cast<int>(key.size())) != 1 ||
         EVP_CipherInit_ex2(ctx.get(), nullptr, key.data(), nullptr, 1, nullptr) != 1)
+        return CipherContext(nullptr, &EVP_CIPHER_CTX_free);
+    return ctx;
+}
+
+} // namespace
+
+struct Rc4Stream::Context
+{
+    CipherContext ctx;
+};
+
+std::optional<Rc4Stream> Rc4Stream::Open(std::span<const std::uint8_t> key)
+{
+    CipherContext ctx = Rc4Context(key);
+    if (!ctx)
+        return std::nullopt;
+    return Rc4Stream(std::make_unique<Context>(Context{std::move(ctx)}));
+}
+
+Rc4Stream::Rc4Stream(std::unique_ptr<Context> context) : context_(std::move(context)) {}
+Rc4Stream::~Rc4Stream() = default;
+Rc4Stream::Rc4Stream(Rc4Stream&&) noexcept = default;
+Rc4Stream& Rc4Stream::operator=(Rc4Stream&&) noexcept = default;
+
+bool Rc4Stream::Transform(std::span<std::uint8_t> piece)
+{
+    return Update(context_->ctx.get(), piece.data(), piece.size(), piece.data());
+}
+
+std::optional<EncryptedLineReader> EncryptedLineReader::Open(std::string_view passPhrase)
+{
+    const auto key = Sha1(passPhrase);
+    if (!key)
+        return std::nullopt;
+    auto stream = Rc4Stream::Open(*key);
+    if (!stream)
+        return std::nullopt;
+    return EncryptedLineReader(std::move(*stream));
+}
+
+bool EncryptedLineReader::Read(std::string_view piece, std::vector<AnsiString>& lines)
+{
+    const std::size_t start = pending_.size();
+    pending_.append(piece);
+    if (!stream_.Transform({reinterpret_cast<std::uint8_t*>(pending_.data()) + start, piece.size()}))
+        return false;
+    // Whole lines end at the last LF (a CR before it belongs to the same line end); the rest waits.
+    const std::size_t lastLf = pending_.rfind('\n');
+    if (lastLf == std::string::npos)
+        return true;
+    for (const std::string_view line : SplitLineViews(std::string_view(pending_).substr(0, lastLf + 1)))
+        lines.emplace_back(line);
+    pending_.erase(0, lastLf + 1);
+    return true;
+}
+
+void EncryptedLineReader::Finish(std::vector<AnsiString>& lines)
+{
+    for (const std::string_view line : SplitLineViews(pending_))
+        lines.emplace_back(line);
+    pending_.clear();
+}
+
+std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data)
+{
+    CipherContext ctx = Rc4Context(key);
+    if (!ctx)
         return std::nullopt;
     tduomenys out(data.size());
     int tail = 0;
@@ -154,13 +224,12 @@ std::optional<std::string> EncodeEncryptedLines(const std::vector<AnsiString>& l
 
 std::optional<std::vector<AnsiString>> DecodeEncryptedLines(std::string_view fileBytes, std::string_view passPhrase)
 {
-    const auto key = Sha1(passPhrase);
-    if (!key)
+    auto reader = EncryptedLineReader::Open(passPhrase);
+    std::vector<AnsiString> lines;
+    if (!reader || !reader->Read(fileBytes, lines))
         return std::nullopt;
-    const auto plain = Rc4Transform(*key, AsBytes(fileBytes));
-    if (!plain)
-        return std::nullopt;
-    return SplitTextLines(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
+    reader->Finish(lines);
+    return lines;
 }
 
 bool SaveEncryptedLines(const std::string& fileName, std::string_view passPhrase, const std::vector<AnsiString>& lines)

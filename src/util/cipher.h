@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -46,6 +47,42 @@ std::optional<std::array<std::uint8_t, 20>> Sha1(std::string_view text);
 // RC4 with a raw key of 1 to 256 bytes, no key-stream bytes discarded (RC4 is its own inverse).
 // nullopt when the key length is out of range or RC4 is unavailable.
 std::optional<tduomenys> Rc4Transform(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
+
+// RC4 over data that comes in pieces: the pieces in order give the bytes Rc4Transform gives for the whole.
+class Rc4Stream
+{
+public:
+    // nullopt when the key length is out of range or RC4 is unavailable.
+    static std::optional<Rc4Stream> Open(std::span<const std::uint8_t> key);
+    ~Rc4Stream();
+    Rc4Stream(Rc4Stream&&) noexcept;
+    Rc4Stream& operator=(Rc4Stream&&) noexcept;
+    // Transforms the next piece in place; false when the crypto library fails.
+    bool Transform(std::span<std::uint8_t> piece);
+
+private:
+    struct Context;
+    explicit Rc4Stream(std::unique_ptr<Context> context);
+    std::unique_ptr<Context> context_;
+};
+
+// The file cipher read piece by piece: each piece yields the lines it completes, and Finish the last one, so
+// that a long file is split as it is deciphered. Together they are the lines of DecodeEncryptedLines.
+class EncryptedLineReader
+{
+public:
+    // nullopt when the cipher is unavailable.
+    static std::optional<EncryptedLineReader> Open(std::string_view passPhrase);
+    // Deciphers the next piece of the file and appends the lines it completes to lines.
+    bool Read(std::string_view piece, std::vector<AnsiString>& lines);
+    // The line after the last line end, if any.
+    void Finish(std::vector<AnsiString>& lines);
+
+private:
+    explicit EncryptedLineReader(Rc4Stream stream) : stream_(std::move(stream)) {}
+    Rc4Stream stream_;
+    std::string pending_; // deciphered text after the last LF
+};
 
 // The file cipher joins lines with JoinTextLines and splits them with SplitTextLines (util/codecs.h).
 

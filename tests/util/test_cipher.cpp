@@ -181,6 +181,30 @@ TEST(EncryptedLines, FileFormat)
     EXPECT_EQ(bytes, std::string(expected->begin(), expected->end()));
 }
 
+// A file read in pieces gives the lines of the whole, wherever the pieces end: inside a CR LF, after a lone
+// CR, in a last line without its end.
+TEST(EncryptedLines, ReadInPiecesGivesTheLinesOfTheWhole)
+{
+    const std::string plain = "first\r\nsecond\rthird\n\r\nfifth\r\n\r\nlast without end";
+    const auto key = Sha1(LogFilePassPhrase);
+    ASSERT_TRUE(key);
+    const auto cipher = Rc4Transform(*key, tduomenys(plain.begin(), plain.end()));
+    ASSERT_TRUE(cipher);
+    const std::string file(cipher->begin(), cipher->end());
+    const std::vector<AnsiString> whole = SplitTextLines(plain);
+    ASSERT_EQ(*DecodeEncryptedLines(file, LogFilePassPhrase), whole);
+    for (std::size_t piece = 1; piece <= file.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        auto reader = EncryptedLineReader::Open(LogFilePassPhrase);
+        ASSERT_TRUE(reader);
+        std::vector<AnsiString> lines;
+        for (std::size_t at = 0; at < file.size(); at += piece)
+            ASSERT_TRUE(reader->Read(std::string_view(file).substr(at, piece), lines));
+        reader->Finish(lines);
+        EXPECT_EQ(lines, whole);
+    }
+}
+
 TEST(EncryptedLines, RoundTripAndWrongPassPhrase)
 {
     test::TempDir dir;
