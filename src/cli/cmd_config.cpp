@@ -51,17 +51,11 @@ int Fail(const std::string& command, const std::string& message, std::ostream& e
     return kExitFailure;
 }
 
-// The messages of a template that could not be loaded, as the program shows them.
-int ReportLoadFailure(const std::string& command, const std::string& fileName, const TemplateLoadResult& result,
-                      const ModuleConfig& config, std::ostream& err)
+// A template that could not be loaded is bad input: one line, and nothing is done.
+int ReportLoadFailure(const std::string& fileName, const TemplateLoadResult& result, std::ostream& err)
 {
-    if (result.error == TemplateError::NotTemplateName)
-        err << fileName << ": a template file name ends in .mpf\n";
-    else if (result.error == TemplateError::Unreadable)
-        err << result.detail << '\n';
-    for (const WideString& text : TemplateLoadMessages(result, config.Phrases()))
-        err << WideToUtf8(text) << '\n';
-    return Fail(command, fileName + ": the template was not loaded", err);
+    err << TemplateProblem(fileName, result) << '\n';
+    return kExitUsage;
 }
 
 int ReportRefusal(const std::string& command, const WriteAllRefusal& refusal, std::ostream& err)
@@ -95,15 +89,14 @@ std::unique_ptr<OfflineModel> MakeOfflineModel(std::ostream& err)
     return model;
 }
 
-std::unique_ptr<OfflineModel> LoadOffline(const std::string& command, const std::string& fileName, std::ostream& err,
-                                          int& status)
+std::unique_ptr<OfflineModel> LoadOffline(const std::string& fileName, std::ostream& err, int& status)
 {
     auto model = MakeOfflineModel(err);
     const TemplateLoadResult result = LoadTemplate(*model->config, model->link, fileName);
     for (const std::string& message : result.ok() ? result.messages : std::vector<std::string>{})
         err << message << '\n';
     if (!result.ok()) {
-        status = ReportLoadFailure(command, fileName, result, *model->config, err);
+        status = ReportLoadFailure(fileName, result, err);
         return nullptr;
     }
     if (result.model)
@@ -123,7 +116,7 @@ int RunConfigShow(const Args& args, std::ostream& out, std::ostream& err)
     if (args.size() != 1 || IsOption(args[0]))
         return UsageError("config show", "give one template file", err);
     int status = kExitOk;
-    const auto model = LoadOffline("config show", args[0], err, status);
+    const auto model = LoadOffline(args[0], err, status);
     if (!model)
         return status;
     out << Render(ModelJson(*model->config)) << '\n';
@@ -135,10 +128,10 @@ int RunConfigDiff(const Args& args, std::ostream& out, std::ostream& err)
     if (args.size() != 2 || IsOption(args[0]) || IsOption(args[1]))
         return UsageError("config diff", "give two template files", err);
     int status = kExitOk;
-    const auto a = LoadOffline("config diff", args[0], err, status);
+    const auto a = LoadOffline(args[0], err, status);
     if (!a)
         return status;
-    const auto b = LoadOffline("config diff", args[1], err, status);
+    const auto b = LoadOffline(args[1], err, status);
     if (!b)
         return status;
     const auto differences = DiffListings(ModelJson(*a->config), ModelJson(*b->config));
@@ -186,7 +179,7 @@ int RunConfigApply(const Args& argsIn, std::ostream& out, std::ostream& err)
         return UsageError(kName, changesFile + ": " + changes.error, err);
 
     int status = kExitOk;
-    const auto model = LoadOffline(kName, args[0], err, status);
+    const auto model = LoadOffline(args[0], err, status);
     if (!model)
         return status;
     const Json before = ModelJson(*model->config);
@@ -337,7 +330,7 @@ int RunWrite(const Args& argsIn, std::ostream& out, std::ostream& err)
     const TemplateLoadResult checked = LoadTemplateFile(fileName);
     auto config = MakeToolConfig(err);
     if (!checked.ok())
-        return ReportLoadFailure("write", fileName, checked, *config, err);
+        return ReportLoadFailure(fileName, checked, err);
 
     ModuleSession session(choice);
     TQRL2& link = session.Link();
@@ -565,6 +558,34 @@ std::unique_ptr<ModuleConfig> MakeToolConfig(std::ostream& err)
         err << "note: " << (data / kCidDescriptionsFileName).string() << " could not be read\n";
     catalogues.customSms = LoadCustomCidSmsFile(data / kCustomCidSmsFileName);
     return std::make_unique<ModuleConfig>(std::move(catalogues), std::move(phrases));
+}
+
+std::string TemplateProblem(const std::string& fileName, const TemplateLoadResult& result)
+{
+    const auto notTemplate = [&fileName](const std::string& why) {
+        return fileName + ": not a template file (" + why + ")";
+    };
+    switch (result.error) {
+    case TemplateError::None:
+        return {};
+    case TemplateError::NotTemplateName:
+        return notTemplate("the name must end in .mpf");
+    case TemplateError::Unreadable: {
+        // The detail is "FILE: reason".
+        const std::size_t colon = result.detail.rfind(": ");
+        return fileName + ": cannot be read (" +
+               (colon == std::string::npos ? result.detail : result.detail.substr(colon + 2)) + ")";
+    }
+    case TemplateError::TooShort:
+    case TemplateError::Corrupted:
+    case TemplateError::BadLength:
+        return notTemplate(std::string(kFileCorrupted));
+    case TemplateError::RecordBeforeHeader:
+        return notTemplate("a setting record comes before the template header");
+    case TemplateError::BadHeader:
+        return notTemplate(result.messages.empty() ? std::string("the header names no model") : result.messages.back());
+    }
+    return notTemplate(std::string(kFileCorrupted));
 }
 
 int SaveReadTemplate(ModuleConfig& config, TQRL2& link, const std::string& fileName, std::ostream& err)
