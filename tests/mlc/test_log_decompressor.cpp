@@ -327,6 +327,22 @@ TEST(MlcFiles, SaveHonoursFolderAndOverwriteFlags)
     EXPECT_EQ(f.log.EventCount(), 6); // a failed save leaves the events alone
 }
 
+TEST(MlcFiles, AWriteThatFailsKeepsTheOldFileAndNamesIt)
+{
+    test::TempDir dir;
+    Fixture f;
+    f.Decode(kSampleLog);
+    const std::string name = dir.File("kept.glc");
+    test::WriteFileText(name, "old");
+    {
+        test::ReadOnlyFolder readOnly(dir.Path());
+        EXPECT_FALSE(f.log.SaveToFile(name, false, true));
+    }
+    EXPECT_EQ(test::ReadFileText(name), "old");
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_NE(f.errors[0].find(name), std::string::npos) << f.errors[0];
+}
+
 TEST(MlcFiles, DamagedFilesKeepWhatWasRead)
 {
     struct Case

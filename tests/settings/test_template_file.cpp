@@ -270,5 +270,22 @@ TEST(TemplateFile, SaveAndLoadFiles)
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.mpf")));
 }
 
+TEST(TemplateFile, AWriteThatFailsKeepsTheOldFileAndNamesIt)
+{
+    test::TempDir dir;
+    const std::string name = dir.File("site.mpf");
+    test::WriteFileText(name, "old");
+    const std::string header = "L:QRL0 v9.99\tP:1";
+    tduomenys records{static_cast<std::uint8_t>(header.size() - 1), kTemplateHeaderCode};
+    records.insert(records.end(), header.begin(), header.end());
+    std::string error;
+    {
+        test::ReadOnlyFolder readOnly(dir.Path());
+        EXPECT_FALSE(SaveTemplateFile(name, records, &error));
+    }
+    EXPECT_EQ(test::ReadFileText(name), "old");
+    EXPECT_EQ(error.rfind(name + ": ", 0), 0u) << error;
+}
+
 } // namespace
 } // namespace qrl

@@ -119,6 +119,18 @@ TEST_F(SettingsIni, WriteKeepsEverythingElse)
     EXPECT_EQ(ReadIniValue("Other", "Language", ""), "Deutsch");
 }
 
+TEST_F(SettingsIni, AWriteThatFailsKeepsTheOldFile)
+{
+    const std::string file = dir.File("Settings.ini");
+    test::WriteFileText(file, "[Settings]\r\nLanguage=English\r\n");
+    {
+        test::ReadOnlyFolder readOnly(dir.Path());
+        EXPECT_FALSE(WriteIniValueTo(file, "Settings", "Language", "Russian"));
+    }
+    EXPECT_EQ(test::ReadFileText(file), "[Settings]\r\nLanguage=English\r\n");
+    EXPECT_EQ(ReadIniValueFrom(file, "Settings", "Language", ""), "English");
+}
+
 TEST_F(SettingsIni, RefusesWhatCannotBeALine)
 {
     const std::string original = "[Settings]\nCode=1\n";
