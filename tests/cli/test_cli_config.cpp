@@ -261,6 +261,134 @@ TEST_F(CliConfig, RefusedTemplatesAndWrites)
     }
 }
 
+TEST_F(CliConfig, ApplyChangesSettingsByTheirPaths)
+{
+    const std::string base = MakeTemplate(dir.File("base.mpf"), [](ModuleConfig&) {});
+    const std::string changes = dir.File("site.json");
+    test::WriteFileText(changes, R"({
+        "gsmModem.apn": "web.example",
+        "users.Users[1].Number": "37060000001",
+        "reporting": {"channels[0]": {"usage": "Used", "address": "alarm.example", "port": "7600", "account": "1234"}},
+        "QRL2CR.heartbeatPeriod": 900,
+        "names.ownerName": "Jonas Petraitis",
+        "names.names.zones[2]": "Svetainė",
+        "outputs.controlNumbers.5.Number": "37060000005",
+        "remoteServer.address": "rs.example",
+        "remoteServer.enabled": true
+    })");
+    const std::string site = dir.File("site.mpf");
+    const ToolResult r = RunCli({"config", "apply", base, changes, "-o", site});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "users.Users[1].Number: \"\" -> \"37060000001\"",
+                                "reporting.channels[0].usage: \"NotUsed\" -> \"Used\"",
+                                "reporting.channels[0].address: \"\" -> \"alarm.example\"",
+                                "reporting.channels[0].port: \"\" -> \"7600\"",
+                                "reporting.channels[0].account: \"0000\" -> \"1234\"",
+                                "QRL2CR.heartbeatPeriod: 600 -> 900",
+                                "gsmModem.apn: \"m2m.example\" -> \"web.example\"",
+                                "names.names.zones[2]: \"Kitchen\" -> \"Svetainė\"",
+                                "names.ownerName: \"\" -> \"Jonas Petraitis\"",
+                                "outputs.controlNumbers.5.Number: (none) -> \"37060000005\"",
+                                "outputs.controlNumbers.5.OutputMask: (none) -> 128",
+                                "remoteServer.enabled: false -> true",
+                                "remoteServer.address: \"remote.example\" -> \"rs.example\"",
+                                "13 settings changed, saved as " + site,
+                            }));
+    const ToolResult show = RunCli({"config", "show", site});
+    ASSERT_EQ(show.status, kExitOk) << show.err;
+    for (const char* expected : {"\"apn\": \"web.example\"", "\"Number\": \"37060000001\"",
+                                 "\"address\": \"alarm.example\"", "\"port\": \"7600\"", "\"heartbeatPeriod\": 900",
+                                 "\"ownerName\": \"Jonas Petraitis\"", "\"Svetainė\"", "\"address\": \"rs.example\""})
+        EXPECT_NE(show.out.find(expected), std::string::npos) << expected;
+    // The new template differs from the old one in exactly what was listed.
+    EXPECT_EQ(Lines(RunCli({"config", "diff", base, site}).out).size(), 13u);
+}
+
+// A template made for another model keeps its model: what a setting means depends on it.
+TEST_F(CliConfig, ApplyKeepsTheModelOfTheTemplate)
+{
+    VirtualClock clock;
+    SimBus bus(clock);
+    TQRL2 link(bus, clock, "");
+    ModuleConfig config({}, {});
+    config.Attach(link, clock);
+    config.SetUpModel("QRL1G", /*fromTemplate=*/true, {});
+    SetAllDefaults(config, false);
+    const TemplateRecording recording = RecordTemplate(config, link, "QRL1G");
+    config.Detach();
+    const std::string base = dir.File("qrl1g.mpf");
+    ASSERT_TRUE(SaveTemplateFile(base, recording.records));
+    const std::string changes = dir.File("none.json");
+    test::WriteFileText(changes, "{}");
+
+    const std::string copy = dir.File("copy.mpf");
+    const ToolResult r = RunCli({"config", "apply", base, changes, "-o", copy});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "0 settings changed, saved as " + copy + "\n");
+    EXPECT_EQ(LoadTemplateFile(copy).headerText, "L:QRL1G v9.99\tP:1");
+    EXPECT_EQ(RunCli({"config", "diff", base, copy}).out, "The templates hold the same settings.\n");
+}
+
+// A change that is not taken as given names the changes file and the path, and nothing is written.
+TEST_F(CliConfig, ApplyRefusalsWriteNothing)
+{
+    const std::string base = MakeTemplate(dir.File("base.mpf"), [](ModuleConfig&) {});
+    const std::string out = dir.File("out.mpf");
+    const std::string changes = dir.File("c.json");
+    struct Case
+    {
+        const char* json;
+        std::string error; // the first line of standard error
+    };
+    const std::vector<Case> cases{
+        {R"({"gsmModem.apnx": "a"})", changes + ": gsmModem.apnx: unknown setting path"},
+        {R"({"reporting.channels[0].port": "76a0"})",
+         changes + ": reporting.channels[0].port: \"76a0\" is not taken as it is: the setting would hold \"760\""},
+        {R"({"reporting.channels[0].port": 7600})",
+         changes + ": reporting.channels[0].port: takes a text in quotes, not 7600"},
+        {R"({"users.Users[5].Number": "1"})",
+         changes + ": users.Users[5].Number: no such item: the model has 5 (0 to 4)"},
+        // Taken by the model, but the write of all settings leaves it out: the template would not hold it.
+        {R"({"gsmModem.simPin": "1234"})", changes + ": gsmModem.simPin: \"1234\" is not kept: it reads back as \"\" "
+                                                     "(written only while QRL2CR.useSimPin is true)"},
+        {R"({"gsmModem": {"apn": ["a"]}})",
+         changes + ": gsmModem.apn: an array is not taken; give each item its own path (gsmModem.apn[0], ...)"},
+        {R"(["gsmModem.apn"])", changes + ": the changes are one JSON object of setting paths and values, such as "
+                                          "{\"gsmModem.apn\": \"web.example\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        test::WriteFileText(changes, c.json);
+        const ToolResult r = RunCli({"config", "apply", base, changes, "-o", out});
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "qrl-tool config apply: " + c.error);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    // Every refusal of a list is named before the verdict.
+    test::WriteFileText(changes, R"({"gsmModem.apn": "ok.example", "gsmModem.apnx": "a", "users.AccessPIN": "12"})");
+    const ToolResult both = RunCli({"config", "apply", base, changes, "-o", out});
+    EXPECT_EQ(both.status, kExitUsage);
+    EXPECT_EQ(Lines(both.err),
+              (std::vector<std::string>{
+                  "qrl-tool config apply: " + changes + ": gsmModem.apnx: unknown setting path",
+                  "qrl-tool config apply: " + changes + ": users.AccessPIN: an access PIN has 4 to 8 digits",
+                  "qrl-tool config apply: 2 of the changes not taken; nothing was written",
+              }));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    // A missing changes file is bad input, and so is a template that cannot be loaded.
+    const ToolResult noChanges = RunCli({"config", "apply", base, dir.File("missing.json"), "-o", out});
+    EXPECT_EQ(noChanges.status, kExitUsage);
+    EXPECT_EQ(noChanges.err, "qrl-tool config apply: " + dir.File("missing.json") + ": cannot be read: not a file\n");
+    test::WriteFileText(changes, "{}");
+    const ToolResult noTemplate = RunCli({"config", "apply", dir.File("missing.mpf"), changes, "-o", out});
+    EXPECT_EQ(noTemplate.status, kExitUsage);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST(CliConfigUsage, BadArgumentsAreUsageErrors)
 {
     const Args cases[] = {
