@@ -41,6 +41,8 @@ void TQRL2::StartReadAll()
     table_.ClearDoneFlags();
     readTimedOut_ = false;
     readingAll_ = true;
+    awaited_ = {kFirstRequestCode, 0, 0};
+    tookAnswer_ = false;
     RestartReadTimers();
     watchdogCount_ = 0;
     startWatchdogTimer_->Start(kStartWatchdogMs);
@@ -53,8 +55,7 @@ void TQRL2::AdvanceReadAll(std::uint8_t code, std::uint8_t b, std::uint8_t c)
     const auto row = table_.FindRow(code, b);
     if (!row) {
         // An answer the table cannot place (an item-name group it does not have): the read has failed.
-        readTimedOut_ = true;
-        readingAll_ = false;
+        FailRead();
         return;
     }
     if (!readingAll_)
@@ -92,8 +93,15 @@ void TQRL2::RequestItem(std::uint8_t code, std::uint8_t sub, std::uint8_t index)
     if (!table_.IsKnownCode(code))
         Raise(USBCommandNotDescribedEvent, Hex2(code));
     lastRequest_ = {code, sub, index};
+    awaited_ = lastRequest_;
     if (IsConnected())
         Send(Request(code, sub, index));
+}
+
+void TQRL2::FailRead()
+{
+    readTimedOut_ = true;
+    readingAll_ = false;
 }
 
 void TQRL2::ReadTimeoutElapsed()

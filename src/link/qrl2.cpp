@@ -150,6 +150,15 @@ void TQRL2::ReportArrived(const InputReport& report)
 {
     if (!connected_)
         return; // a report of a module that is already closed
+    switch (JudgeReadAnswer(report)) {
+    case ReadAnswer::Take:
+        break;
+    case ReadAnswer::Stray:
+        return; // not counted: neither its status bits nor its sequence number are the module's word
+    case ReadAnswer::Conflict:
+        FailRead();
+        return;
+    }
     const std::uint8_t status = report[0];
     passwordRejected_ = (status & kPasswordRejectedBit) != 0;
     indicatorBit_ = (status & kIndicatorBit) != 0;

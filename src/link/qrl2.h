@@ -266,6 +266,15 @@ private:
     void ResendElapsed();
     void StartWatchdogElapsed();
     void DispatchStatus(const InputReport& data);
+    // What a report is to a running bulk read, judged before its sequence bits count.
+    enum class ReadAnswer : std::uint8_t
+    {
+        Take,     // the answer to the request the read waits for (or not a read answer at all)
+        Stray,    // a settings answer the read did not ask for: a late duplicate or a damaged report
+        Conflict, // a second, different answer to the item just taken: the read cannot tell which is true
+    };
+    ReadAnswer JudgeReadAnswer(const InputReport& report) const;
+    void FailRead();
 
     DeviceBus& bus_;
     TimerService& timers_;
@@ -290,6 +299,10 @@ private:
     int firmwareVersion_ = 100;
     std::string firmwareVariant_;
     tLastRequest lastRequest_;
+    tLastRequest awaited_;          // the item the bulk read waits for (the first 0x80 included)
+    ItemAddress lastTaken_;         // the item of the last answer the read took, and its payload
+    InputReport lastTakenReport_{}; //   (status byte cleared)
+    bool tookAnswer_ = false;
     int watchdogCount_ = 0;
     HidDeviceInfo openDevice_;
 

@@ -161,6 +161,45 @@ void TQRL2::HandleEveryResponse(const AnyResponseHandler& handler)
     }
 }
 
+TQRL2::ReadAnswer TQRL2::JudgeReadAnswer(const InputReport& report) const
+{
+    if (!readingAll_)
+        return ReadAnswer::Take;
+    const DispatchRow* row = FindDispatchRow(report[1]);
+    if (!row) // a code no module sends is a damaged report; its sequence bits would hide the next real one
+        return report[1] == kStatusReportCode ? ReadAnswer::Take : ReadAnswer::Stray;
+    const auto item = ItemOf(*row, report[1], report.data() + kPayloadStart);
+    if (!item)
+        return ReadAnswer::Take; // log records and status reports flow beside the read
+
+    // The module answers a request with its code and the item it answered. A report that names another
+    // code, or an item other than the one asked for (or the next one: a module may echo the index one
+    // too high), is not this read's answer: without this a damaged report would land in the settings.
+    if (tookAnswer_ && *item == lastTaken_) {
+        // The same item again: the answer to a resent request is a duplicate; a different one means one of
+        // the two was damaged, and nothing tells which.
+        const bool same = std::equal(report.begin() + 1, report.end(), lastTakenReport_.begin() + 1);
+        return same ? ReadAnswer::Stray : ReadAnswer::Conflict;
+    }
+    if (item->code != awaited_.code)
+        return ReadAnswer::Stray;
+    switch (row->advance) {
+    case Advance::Zero:
+        return ReadAnswer::Take;
+    case Advance::P0:
+        return item->b == awaited_.sub || item->b == awaited_.sub + 1 ? ReadAnswer::Take : ReadAnswer::Stray;
+    case Advance::P0P1:
+        if (!table_.FindRow(item->code, item->b))
+            return ReadAnswer::Take; // a group the table does not have: the read fails on it
+        return item->b == awaited_.sub && (item->c == awaited_.index || item->c == awaited_.index + 1)
+                   ? ReadAnswer::Take
+                   : ReadAnswer::Stray;
+    case Advance::None:
+        break;
+    }
+    return ReadAnswer::Take;
+}
+
 void TQRL2::ParseReport(std::span<const std::uint8_t> data)
 {
     if (data.size() < kPayloadStart)
@@ -193,6 +232,11 @@ void TQRL2::ParseReport(std::span<const std::uint8_t> data)
     }
 
     if (const auto item = ItemOf(*row, code, payload)) {
+        if (readingAll_) {
+            lastTaken_ = *item;
+            std::copy(report.begin(), report.end(), lastTakenReport_.begin());
+            tookAnswer_ = true;
+        }
         AdvanceReadAll(item->code, item->b, item->c);
         if (OnItemAnswered)
             Raise(OnItemAnswered, *item);

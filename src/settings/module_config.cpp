@@ -145,6 +145,23 @@ const std::vector<ModuleConfig::Route>& ModuleConfig::Routes()
     return routes;
 }
 
+// The groups a read fills.
+struct ModuleConfig::GroupValues
+{
+    UsersGroup users;
+    NotificationTree tree;
+    ReportingGroup reporting;
+    PanelLinkGroup panelLink;
+    InputsGroup inputs;
+    OutputsGroup outputs;
+    GsmModemGroup gsm;
+    NamesGroup names;
+    ZoneVoiceGroup zoneVoice;
+    CloudGroup cloud;
+    RemoteServerGroup remote;
+    std::optional<std::uint8_t> autoPanelMode;
+};
+
 ModuleConfig::ModuleConfig(ConfigCatalogues catalogues, PhraseLookup phrases)
     : catalogues_(std::move(catalogues)), phrases_(phrases ? std::move(phrases) : PhraseLookup(NoPhrase)),
       tree_(catalogues_.customSms)
@@ -245,8 +262,36 @@ void ModuleConfig::Connected()
         AfterConnect();
 }
 
+void ModuleConfig::BeginRead()
+{
+    beforeRead_ =
+        std::make_unique<GroupValues>(GroupValues{users_, tree_, reporting_, panelLink_, inputs_, outputs_, gsm_,
+                                                  names_, zoneVoice_, cloud_, remote_, state_.autoPanelMode});
+}
+
+void ModuleConfig::EndRead(bool completed)
+{
+    const std::unique_ptr<GroupValues> before = std::move(beforeRead_);
+    if (!before || completed)
+        return;
+    users_ = before->users;
+    tree_ = before->tree;
+    reporting_ = before->reporting;
+    panelLink_ = before->panelLink;
+    inputs_ = before->inputs;
+    outputs_ = before->outputs;
+    gsm_ = before->gsm;
+    names_ = before->names;
+    zoneVoice_ = before->zoneVoice;
+    cloud_ = before->cloud;
+    remote_ = before->remote;
+    state_.autoPanelMode = before->autoPanelMode;
+    NotifyAllChanged();
+}
+
 void ModuleConfig::Disconnected()
 {
+    EndRead(false); // a read cut off by the unplug leaves nothing of itself
     baseline_.reset();
     ModuleDisconnected(state_, reporting_);
     link_->CommandTable().SetRecallPatrolEnabled(false);

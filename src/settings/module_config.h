@@ -115,6 +115,14 @@ public:
     const std::optional<CommandList>& Baseline() const { return baseline_; }
     void SetBaseline(std::optional<CommandList> baseline) { baseline_ = std::move(baseline); }
 
+    // ---- A read that does not complete
+    // A bulk read fills the groups answer by answer. BeginRead keeps what they hold; a read that ends without
+    // completing (EndRead(false), or the module gone before EndRead) puts it back and announces every group,
+    // so the model is the one before the read or the one read, never part of each.
+    void BeginRead();
+    void EndRead(bool completed);
+    bool ReadPending() const { return beforeRead_ != nullptr; }
+
     // The live log announced the recall patrol feature: its group is shown, and the bulk read includes its
     // setting from now until the module disconnects.
     void AnnounceRecallPatrol();
@@ -207,7 +215,9 @@ public:
     const PhraseLookup& Phrases() const { return phrases_; }
 
 private:
+    struct GroupValues;
     std::optional<CommandList> baseline_;
+    std::unique_ptr<GroupValues> beforeRead_;
     struct Route;
     struct TextRoute;
     static const std::vector<Route>& Routes();

@@ -48,6 +48,8 @@ RefreshRefusal OperatorRefresh::Start(bool moduleOpen, bool modemConfigured, boo
     Send(cmd::StartMonitor(true), kCommandPauseMs);
 
     NetworkRefreshState& state = group_.refresh;
+    if (!state.ScanActive)
+        listBefore_ = group_.networks;
     state.PageCounter = 0;
     state.ListingPending = true;
     state.SelectedReadPending = true;
@@ -124,6 +126,20 @@ void OperatorRefresh::GuardElapsed()
     CloseProgress();
     group_.refresh = NetworkRefreshState{};
     Send(cmd::StartMonitor(true), 0);
+}
+
+bool OperatorRefresh::Abandon()
+{
+    if (!group_.refresh.ScanActive)
+        return false;
+    guardTimer_->Stop();
+    nextStepTimer_->Stop();
+    retryPageTimer_->Stop();
+    group_.refresh = NetworkRefreshState{};
+    group_.networks = std::move(listBefore_);
+    listBefore_.clear();
+    CloseProgress();
+    return true;
 }
 
 void OperatorRefresh::Send(const tduomenys& report, int pauseAfterMs)

@@ -64,6 +64,10 @@ public:
     // page 0.
     RefreshRefusal Start(bool moduleOpen, bool modemConfigured, bool registered);
     bool Running() const { return group_.refresh.ScanActive; }
+    // The module went away during a refresh: the refresh ends without a word to the module, and the list
+    // shows the operators it showed before the refresh (never part of an old and part of a new list).
+    // Returns whether a refresh was running.
+    bool Abandon();
 
     // The module's answers (TQRL2::OnNetworkNames and OnSelectedNetwork go here).
     void OnNetworkNames(const tduomenys& payload);
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<Timer> nextStepTimer_;
     std::unique_ptr<Timer> retryPageTimer_;
     std::unique_ptr<Timer> guardTimer_;
+    std::vector<NetworkEntry> listBefore_; // the list when the refresh started
 };
 
 } // namespace qrl

@@ -38,7 +38,10 @@ SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerSer
         if (Events.PasswordCancelled)
             Events.PasswordCancelled();
     };
-    readFlow_.ReadStarting = [this] { config_.State().loadedFromTemplate = false; };
+    readFlow_.ReadStarting = [this] {
+        config_.State().loadedFromTemplate = false;
+        config_.BeginRead();
+    };
     readFlow_.Progress = [this](ReadProgress p) { Progress(ProgressTitle::Reading, p.done, p.total); };
     // Every end of the sequence closes the progress; a completed read is then applied, so whether the session
     // is still busy is looked at once that has started.
@@ -47,8 +50,15 @@ SessionController::SessionController(ModuleConfig& config, TQRL2& link, TimerSer
         CloseProgress();
         busyCheckTimer_->Start(0);
     };
-    readFlow_.Completed = [this] { applyReadTimer_->Start(kApplyReadMs); };
+    readFlow_.Completed = [this] {
+        config_.EndRead(true);
+        applyReadTimer_->Start(kApplyReadMs);
+    };
     readFlow_.TimedOut = [this] {
+        config_.EndRead(false);
+        // A write whose read-back did not complete is not verified, and the user is told so.
+        if (std::exchange(checkAfterRead_, false) && Events.WriteChecked)
+            Events.WriteChecked(CheckWrite(config_, link_.SettingsLocked(), writing_, false));
         if (Events.ReadTimedOut)
             Events.ReadTimedOut();
         if (Events.ReadEnded)
@@ -147,6 +157,14 @@ void SessionController::Connected()
 
 void SessionController::Disconnected()
 {
+    LongOperation interrupted = Running();
+    if (interrupted == LongOperation::Read && (checkAfterRead_ || itemReadBack_.Running()))
+        interrupted = LongOperation::WriteAll; // the read-back of a write
+    // A reset restarts the module: its unplug is part of the reset.
+    if (interrupted != LongOperation::None && interrupted != LongOperation::Reset && Events.Interrupted)
+        Events.Interrupted(interrupted);
+    if (OperatorRefresh* refresh = config_.Refresh(); refresh && refresh->Abandon())
+        config_.NotifyChanged(SettingsGroup::Operators);
     readFlow_.Stop();
     reading_ = false;
     checkAfterRead_ = false;
@@ -197,6 +215,7 @@ void SessionController::StartRead()
 void SessionController::FollowRead()
 {
     config_.SetBaseline(std::nullopt);
+    config_.BeginRead();
     reading_ = true;
     readFlow_.Follow();
 }

@@ -73,6 +73,9 @@ struct SessionEvents
     std::function<void()> Connected;
     // The module went away; the model has forgotten it.
     std::function<void()> Disconnected;
+    // The module went away while a long operation ran (raised before Disconnected): what was not finished.
+    // A write counts as unfinished until its read-back is in; a read leaves the model as it was before it.
+    std::function<void(LongOperation operation)> Interrupted;
     // A long operation runs: its window with a title, done of total (total 0: no bar yet).
     std::function<void(ProgressTitle title, std::size_t done, std::size_t total)> Progress;
     // The operator refresh runs: its window with a phrase as the message.
@@ -95,7 +98,7 @@ struct SessionEvents
     // A status report of the module was taken into Status().
     std::function<void()> StatusChanged;
     // A write was read back and compared with what was sent ("Send data to Module" when its read-back
-    // completed, "Send changes" always).
+    // completed or timed out, "Send changes" always).
     std::function<void(const WriteCheck& check)> WriteChecked;
 };
 

@@ -296,6 +296,73 @@ TEST_F(BulkRead, IndexEchoedOneTooHighSkipsAnItem)
     EXPECT_FALSE(rig.link.ReadTimedOut());
 }
 
+// A report the read did not ask for, delivered just before or just after the module's answer to user 3's
+// number (0x8B index 2): a stray report changes nothing, a second different answer fails the read.
+TEST(BulkReadAnswers, OnlyTheAnswerToTheRequestReachesTheSettings)
+{
+    struct Case
+    {
+        const char* what;
+        int when;          // ms after the request; the module answers at 2
+        InputReport extra; // status byte (sequence) filled in when it is sent
+        bool readFails;
+    };
+    auto report = [](std::initializer_list<std::uint8_t> bytes) {
+        InputReport r{};
+        std::copy(bytes.begin(), bytes.end(), r.begin() + 1);
+        return r;
+    };
+    const Case cases[] = {
+        {"another setting's answer", 1, report({0x81, 'x', 'y'}), false},
+        {"a code no module sends", 1, report({0x13, 2, 0}), false},
+        {"the same code for another user", 1, report({0x8B, 7, '5'}), false},
+        {"the same code for an earlier user", 1, report({0x8B, 0, '5'}), false},
+        {"a different answer for the user just read", 1, report({0x8B, 1, '5'}), true},
+        {"the same answer again", 3, report({0x8B, 2}), false},
+        {"a different answer for the same user", 3, report({0x8B, 2, '9'}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkRig rig;
+        rig.AssignAllResponseEvents();
+        std::map<std::uint8_t, int> raised;
+        std::vector<tduomenys> numbers;
+        rig.link.HandleEveryResponse([&](std::uint8_t code, const tduomenys& data) {
+            ++raised[code];
+            if (code == 0x8B)
+                numbers.push_back(data);
+        });
+        rig.module.latencyFor = [&](const OutputReport& r) {
+            if (IsRequest(r, 0x8B, 2, 0)) {
+                // The sequence number the module's next report carries (or the one after it, when the extra
+                // report comes after the answer): if the extra report counted, the real one would be dropped.
+                InputReport extra = c.extra;
+                extra[0] = static_cast<std::uint8_t>((rig.link.ReportSequence() + (c.when > 2 ? 2 : 1)) & 0x03);
+                rig.bus.DeliverAfter(c.when, extra);
+            }
+            return 2;
+        };
+        rig.link.StartReadAll();
+        if (!rig.RunRead()) {
+            ADD_FAILURE() << "the read never ended";
+            continue;
+        }
+        EXPECT_EQ(rig.link.ReadTimedOut(), c.readFails);
+        if (c.readFails) {
+            EXPECT_FALSE(FindRequest(rig.bus, 0x8B, 4, 0)) << "the read stops at the conflict";
+            continue;
+        }
+        EXPECT_EQ(Requests(rig.bus).size(), 353u) << "no request lost or sent twice";
+        EXPECT_EQ(raised[0x81], 1);
+        EXPECT_EQ(numbers.size(), 5u);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            tduomenys expected(20, 0);
+            expected[0] = static_cast<std::uint8_t>(i); // the module echoes the index, nothing else
+            EXPECT_EQ(numbers[i], expected) << "user " << i + 1;
+        }
+    }
+}
+
 TEST_F(BulkRead, UnplugDuringAReadSendsNothingMore)
 {
     int disconnects = 0;
