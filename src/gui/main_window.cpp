@@ -217,6 +217,32 @@ QWidget* MainWindow::BuildBackground()
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(picture, 1);
     layout->addWidget(connectLabel);
+    struct InterruptedText
+    {
+        LongOperation operation;
+        const char* name;
+        const char* text;
+    };
+    static constexpr InterruptedText kInterruptedTexts[] = {
+        {LongOperation::Read, "ReadInterruptedLabel",
+         "The module was disconnected during the read: the pages show the settings from before the read."},
+        {LongOperation::WriteAll, "WriteInterruptedLabel",
+         "The module was disconnected during the write: the settings are not verified. Connect it and send them "
+         "again."},
+        {LongOperation::OperatorRefresh, "RefreshInterruptedLabel",
+         "The module was disconnected during the operator search: the operator list was not refreshed."},
+        {LongOperation::CompressedLogRead, "MlcReadInterruptedLabel",
+         "The module was disconnected during the compressed log read: the log was not read to its end."},
+    };
+    for (const InterruptedText& t : kInterruptedTexts) {
+        QLabel* label = MakeCaption(panel, t.name, t.text);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet("color: #B00000;");
+        label->hide();
+        layout->addWidget(label);
+        interruptedLabels_[t.operation] = label;
+    }
     layout->addWidget(backgroundLoad_, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
     return panel;
@@ -274,6 +300,7 @@ void MainWindow::WireSession()
     SessionEvents& events = session_->Events;
     events.Connected = [this] { Connected(); };
     events.Disconnected = [this] { Disconnected(); };
+    events.Interrupted = [this](LongOperation operation) { Interrupted(operation); };
     events.Progress = [this](ProgressTitle title, std::size_t done, std::size_t total) {
         progress_->ShowFor(title == ProgressTitle::Reading ? ProgressWindow::Title::Reading
                                                            : ProgressWindow::Title::Writing);
@@ -446,8 +473,16 @@ void MainWindow::SaveLogClicked()
         liveLog_->Save();
 }
 
+void MainWindow::Interrupted(LongOperation operation)
+{
+    for (const auto& [op, label] : interruptedLabels_)
+        label->setVisible(op == operation);
+}
+
 void MainWindow::Connected()
 {
+    for (const auto& entry : interruptedLabels_)
+        entry.second->hide();
     liveLog_->ModuleConnected(config_->State().moduleLabel);
     if (logWindow_)
         logWindow_->SetModuleConnected(true);

@@ -13,6 +13,7 @@
 #include "settings/session_flow.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <QMainWindow>
 #include <QPointer>
@@ -149,6 +150,7 @@ private:
     void WireViews();
     void Connected();
     void Disconnected();
+    void Interrupted(LongOperation operation);
     void ModelApplied();
     void StatusChanged();
     void GroupChanged(SettingsGroup group);
@@ -190,6 +192,8 @@ private:
     QStackedLayout* centralStack_ = nullptr;
     QWidget* background_ = nullptr;
     QPushButton* backgroundLoad_ = nullptr;
+    // On the background after an unplug: the operation it cut off, one label per operation.
+    std::map<LongOperation, QLabel*> interruptedLabels_;
     QTabWidget* pages_ = nullptr;
     ServicePage* servicePage_ = nullptr;
     QPointer<LogWindow> logWindow_;
