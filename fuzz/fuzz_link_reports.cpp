@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,25 @@ public:
     unsigned sink = 0;
 };
 
+// The bytes each response code promises its event, as the protocol describes them (string events count
+// their characters, zero bytes included).
+constexpr std::pair<std::uint8_t, std::uint8_t> kPromised[] = {
+    {0x45, 31}, {0x49, 62}, {0x4A, 62}, {0x80, 50}, {0x81, 50}, {0x82, 32}, {0x83, 32}, {0x84, 4},  {0x85, 50},
+    {0x86, 50}, {0x87, 16}, {0x88, 5},  {0x89, 32}, {0x8A, 4},  {0x8B, 20}, {0x8C, 4},  {0x8F, 11}, {0x90, 34},
+    {0x91, 20}, {0x92, 4},  {0x93, 61}, {0x94, 4},  {0x97, 60}, {0x98, 8},  {0x99, 2},  {0x9B, 5},  {0x9C, 17},
+    {0x9D, 9},  {0x9E, 2},  {0x9F, 16}, {0xA0, 20}, {0xA2, 2},  {0xA3, 61}, {0xA5, 8},  {0xA6, 3},  {0xA7, 4},
+    {0xA8, 2},  {0xA9, 8},  {0xAA, 59}, {0xAB, 7},  {0xAC, 51}, {0xAD, 2},  {0xAE, 1},  {0xAF, 61}, {0xB0, 5},
+    {0xB1, 1},  {0xB2, 1},  {0xB3, 4},  {0xB4, 32}, {0xB5, 50}, {0xB6, 16}, {0xB8, 4},  {0xB9, 61},
+};
+
+std::size_t Promised(std::uint8_t code)
+{
+    for (const auto& [c, n] : kPromised)
+        if (c == code)
+            return n;
+    __builtin_trap(); // an event for a code that has none
+}
+
 volatile unsigned gSink = 0;
 
 void Touch(const tduomenys& data, std::size_t maxSize)
@@ -64,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.SetSendInterval(3); // more requests per input
 
     // Every response event gets a handler that reads all it was given.
-    link.HandleEveryResponse([](std::uint8_t, const tduomenys& d) { Touch(d, 62); });
+    link.HandleEveryResponse([](std::uint8_t code, const tduomenys& d) {
+        if (d.size() != Promised(code))
+            __builtin_trap();
+        Touch(d, 62);
+    });
     link.USBCommandNotDescribedEvent = [](const qrl::AnsiString& s) { Touch(tduomenys(s.begin(), s.end()), 62); };
     link.OnState = [](const tduomenys& d) {
         if (d.size() != 16)
@@ -78,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Touch(d, 46);
     };
     link.OnLog = [&link](const tduomenys& d) {
+        if (d.size() != Promised(0xB9))
+            __builtin_trap();
         Touch(d, 61);
         link.Send(d, d[0] % 11); // handlers may send
     };
