@@ -11,6 +11,8 @@
 #include "support/temp_dir.h"
 #include "util/ini.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,9 +57,43 @@ inline void Choose(QComboBox* box, int index)
     emit box->activated(index);
 }
 
+// The program's language file with every phrase N reading "#N" (windows and controls keep their texts):
+// a test that expects "#39" fails when the window shows another phrase than 39. Written once per run.
+inline std::string NumberedLangFile()
+{
+    static const std::string path = [] {
+        static test::TempDir folder;
+        std::ifstream in(QRL_DATA_DIR "/comps.txt", std::ios::binary);
+        std::string out, line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            if (line.starts_with('%'))
+                number = 0;
+            if (line.starts_with('$'))
+                line = "$#" + std::to_string(++number) + (line.ends_with('\r') ? "\r" : "");
+            out += line + "\n";
+        }
+        const std::string file = folder.File("comps.txt");
+        std::ofstream(file, std::ios::binary) << out;
+        return file;
+    }();
+    return path;
+}
+
+// The program's own language file, for tests about what its texts say (translations, letters taken from a word).
+inline constexpr const char* kProgramLangFile = QRL_DATA_DIR "/comps.txt";
+
+// "#N": what the numbered language file shows for phrase N.
+inline QString Numbered(int number)
+{
+    return "#" + QString::number(number);
+}
+
 struct Rig
 {
-    explicit Rig(sim::SimulatorOptions so = {}, OperatingMode mode = OperatingMode::Normal)
+    // langFile: the numbered phrases unless a test is about what the texts say (kProgramLangFile).
+    explicit Rig(sim::SimulatorOptions so = {}, OperatingMode mode = OperatingMode::Normal,
+                 std::string langFile = NumberedLangFile())
     {
         SetProgramFolderForTesting(folder.Path().string());
         MessageService::Instance().ClearAnswers();
@@ -66,7 +103,7 @@ struct Rig
         module = std::make_unique<sim::ModuleSimulator>(timers, so);
         MainWindowOptions options;
         options.settings.mode = mode;
-        options.langFile = QRL_DATA_DIR "/comps.txt";
+        options.langFile = std::move(langFile);
         options.dataFolder = QRL_DATA_DIR;
         options.sendIntervalMs = 1;
         window = std::make_unique<MainWindow>(bus, timers, options);

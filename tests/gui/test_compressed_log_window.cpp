@@ -213,7 +213,7 @@ TEST(CompressedLogWindow, AReadEndsEarlyOnCancelOrWhenTheModuleGoes)
     // Without a module nothing starts.
     window.Button("ReadCompressedLogButton")->click();
     EXPECT_FALSE(window.w.Reading());
-    EXPECT_EQ(window.w.StatusText().toStdString(), "No Module");
+    EXPECT_EQ(window.w.StatusText(), test_rig::Numbered(25));
 }
 
 TEST(CompressedLogWindow, FilesOpenSaveAndRowsCopy)

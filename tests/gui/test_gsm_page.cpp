@@ -40,8 +40,7 @@ TEST(GsmModemPage, ShowsTheModuleAndEditsTheModel)
 
     // The simulated QRL1G is of the QRL1 family and a G model: SIM type row and the G captions.
     EXPECT_FALSE(rig.Find<QWidget>("SimTypeRow")->isHidden());
-    EXPECT_EQ(rig.Find<QRadioButton>("RadioPriority4G")->text(),
-              ToQString(rig.window->Lang().PhraseWide(phrase::RadioPriority4G)));
+    EXPECT_EQ(rig.Find<QRadioButton>("RadioPriority4G")->text(), test_rig::Numbered(563));
     EXPECT_FALSE(rig.Find<QRadioButton>("RadioPriority4G")->text().isEmpty());
 
     // "Use SIM PIN" decides whether the PIN can be typed; the PIN keeps digits only.
@@ -132,8 +131,8 @@ TEST(GsmModemPage, RefreshRefusedWithoutAModemNamesThePage)
         int phrase;
     };
     const Case cases[] = {
-        {"not set up", false, true, phrase::ModemNotSetUp},
-        {"not registered", true, false, phrase::ModemNotRegistered},
+        {"not set up", false, true, 160},
+        {"not registered", true, false, 161},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +146,7 @@ TEST(GsmModemPage, RefreshRefusedWithoutAModemNamesThePage)
         const auto& shown = MessageService::Instance().Messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, MessageKind::Error);
-        EXPECT_EQ(shown[0].text, ToQString(rig.window->Lang().PhraseWide(c.phrase)) + " (GSM Modem Settings)");
+        EXPECT_EQ(shown[0].text, test_rig::Numbered(c.phrase) + " (GSM Modem Settings)");
     }
 }
 
@@ -165,8 +164,7 @@ TEST(GsmModemPage, LanguageSwitchKeepsTheSimTypeAndRetranslates)
     EXPECT_EQ(simType->currentIndex(), chosen);
     EXPECT_EQ(simType->itemText(1), QString::fromUtf8("Įprasta SIM"));
     EXPECT_NE(rig.Find<QPushButton>("RefreshNetworksButton")->text(), englishButton);
-    EXPECT_EQ(rig.Find<QRadioButton>("RadioPriority2G")->text(),
-              ToQString(rig.window->Lang().PhraseWide(phrase::RadioPriority2G)))
+    EXPECT_EQ(rig.Find<QRadioButton>("RadioPriority2G")->text(), test_rig::Numbered(564))
         << "a G model shows the phrases, whatever the language file's control entry says";
     rig.window->SelectLanguage(0);
     EXPECT_EQ(simType->currentIndex(), chosen);

@@ -111,7 +111,7 @@ TEST(InputsPage, GroupsAndCaptionsFollowTheModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
-        Rig rig(Product(c.product));
+        Rig rig(Product(c.product), OperatingMode::Normal, test_rig::kProgramLangFile); // the caption's language
         ASSERT_TRUE(rig.PlugAndRead());
         rig.ShowStep(kStepInputs);
         InputsPage* page = Page(rig);
@@ -157,10 +157,10 @@ TEST(InputsPage, ReadEditAndWrite)
     InputGroupBox* in2 = page->Group(1);
     InputGroupBox* pgm = page->Group(2);
 
-    EXPECT_EQ(in1->ModeBox()->currentText(), "Send CID");
+    EXPECT_EQ(in1->ModeBox()->currentText(), test_rig::Numbered(94));
     EXPECT_EQ(in1->EventBox()->currentIndex(), EventIndex(rig, "1130"));
     EXPECT_EQ(in1->EventBox()->count(), static_cast<int>(rig.window->Config().Catalogues().cidDescriptions.size()) + 1);
-    EXPECT_EQ(in1->EventBox()->itemText(in1->EventBox()->count() - 1), "Custom code");
+    EXPECT_EQ(in1->EventBox()->itemText(in1->EventBox()->count() - 1), test_rig::Numbered(86));
     EXPECT_EQ(in1->Cells()->IdxCell(0)->text(), "1");
     EXPECT_EQ(in1->Cells()->IdxCell(1)->text(), "5");
     EXPECT_EQ(in1->Cells()->NameCell(1)->text(), "Zone5");
@@ -169,7 +169,7 @@ TEST(InputsPage, ReadEditAndWrite)
     EXPECT_EQ(in1->SensitivityBox()->value(), 1200);
     EXPECT_EQ(in1->NoReactionEdit()->time(), QTime(0, 10, 0));
     EXPECT_FALSE(in1->Preview()->isVisible()) << "burglary has no SMS preview";
-    EXPECT_EQ(in2->ModeBox()->currentText(), "Send SMS");
+    EXPECT_EQ(in2->ModeBox()->currentText(), test_rig::Numbered(95));
     EXPECT_EQ(in2->SmsTextEdit()->text(), "Door open");
     EXPECT_TRUE(pgm->CustomRow()->isVisible());
     EXPECT_FALSE(pgm->Cells()->isVisible());
@@ -222,7 +222,7 @@ TEST(InputsPage, ReadEditAndWrite)
 
 TEST(InputsPage, EachModeShowsItsControls)
 {
-    Rig rig;
+    Rig rig({}, OperatingMode::Normal, test_rig::kProgramLangFile); // the help text of an event
     ASSERT_TRUE(rig.PlugAndRead());
     rig.ShowStep(kStepInputs);
     ModuleConfig& config = rig.window->Config();
@@ -275,7 +275,7 @@ TEST(InputsPage, EachModeShowsItsControls)
     EXPECT_EQ(in1->ModeBox()->count(), 2);
     EXPECT_EQ(in1->ModeBox()->currentIndex(), 0);
     EXPECT_FALSE(in1->SmsTextEdit()->isVisible());
-    EXPECT_EQ(dat->ModeBox()->itemText(2), ToQString(rig.window->Lang().PhraseWide(phrase::InputModeAlarmSystem)));
+    EXPECT_EQ(dat->ModeBox()->itemText(2), "Key switch");
 }
 
 TEST(InputsPage, RenamingAZoneInACellRenamesItEverywhere)

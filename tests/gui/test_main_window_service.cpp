@@ -229,7 +229,7 @@ TEST(MainWindowService, PanelWrongPasswordWarnsOncePerCodeAndOpensTheWizard)
     ASSERT_TRUE(rig.PlugAndRead());
     auto* pages = rig.Find<QTabWidget>("PageControl1");
     MessageService::Instance().ClearRecord();
-    const QString rejected = ToQString(rig.window->Lang().PhraseWide(phrase::PanelRejectedPcPassword));
+    const QString rejected = test_rig::Numbered(477);
     ASSERT_FALSE(rejected.isEmpty());
 
     struct Step

@@ -29,11 +29,6 @@ AnsiString StoredText(const Rig& rig, std::uint8_t code)
     return text.substr(0, text.find('\0'));
 }
 
-QString Phrase(const Rig& rig, int number)
-{
-    return ToQString(rig.window->Lang().PhraseWide(number));
-}
-
 TEST(MainWindowWrite, ChangedApnReachesTheModuleAndIsReadBack)
 {
     Rig rig;
@@ -80,8 +75,8 @@ TEST(MainWindowWrite, RefusedWriteSendsNothingAndOpensTheStep)
         int page;
     };
     const Case cases[] = {
-        {"short access PIN", "12", "5000", phrase::PinTooShort, kPageUsers},
-        {"channel without a port", "1234", "", phrase::ChannelAddressMissing, kPageGprs},
+        {"short access PIN", "12", "5000", 92, kPageUsers},
+        {"channel without a port", "1234", "", 82, kPageGprs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +93,7 @@ TEST(MainWindowWrite, RefusedWriteSendsNothingAndOpensTheStep)
         const auto& shown = MessageService::Instance().Messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, MessageKind::Error);
-        EXPECT_EQ(shown[0].text, Phrase(rig, c.phrase));
+        EXPECT_EQ(shown[0].text, test_rig::Numbered(c.phrase));
         EXPECT_EQ(rig.Find<QTabWidget>("PageControl1")->currentIndex(), kMainPageWizard);
         EXPECT_EQ(rig.window->Wizard()->CurrentPage(), c.page);
     }
@@ -120,7 +115,7 @@ TEST(MainWindowWrite, TemplateSaveAndLoadThroughTheButtons)
     rig.window->SaveTemplateClicked();
     ASSERT_TRUE(std::filesystem::exists(file.toStdString()));
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].text, Phrase(rig, phrase::TemplateSaved) + " " + file);
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(104) + " " + file);
 
     // Saving over it asks first; "No" keeps the file as it was.
     rig.window->Config().Gsm().apn = "changed.apn";
@@ -131,8 +126,7 @@ TEST(MainWindowWrite, TemplateSaveAndLoadThroughTheButtons)
     dialogs.SetNextAnswer(kResultNo);
     rig.window->SaveTemplateClicked();
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].text,
-              Phrase(rig, phrase::OverwriteBeforeName) + "site.mpf" + Phrase(rig, phrase::OverwriteAfterName));
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(35) + "site.mpf" + test_rig::Numbered(36));
     EXPECT_EQ(std::filesystem::file_size(file.toStdString()), sizeBefore);
     EXPECT_EQ(std::filesystem::last_write_time(file.toStdString()), timeBefore);
 
@@ -145,7 +139,7 @@ TEST(MainWindowWrite, TemplateSaveAndLoadThroughTheButtons)
     EXPECT_EQ(rig.Find<QLabel>("TemplateNameLabel")->text(), "site.mpf");
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(dialogs.Messages()[0].kind, MessageKind::Information);
-    EXPECT_EQ(dialogs.Messages()[0].text, Phrase(rig, phrase::TemplateLoaded));
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(313));
 
     // A damaged file changes nothing and says so, then the general failure.
     {
@@ -160,7 +154,7 @@ TEST(MainWindowWrite, TemplateSaveAndLoadThroughTheButtons)
     EXPECT_EQ(rig.window->Config().Gsm().apn, "kept.apn");
     ASSERT_EQ(dialogs.Messages().size(), 2u);
     EXPECT_EQ(dialogs.Messages()[0].text, QString::fromUtf8(kFileCorrupted.data(), kFileCorrupted.size()));
-    EXPECT_EQ(dialogs.Messages()[1].text, Phrase(rig, phrase::TemplateLoadFailed));
+    EXPECT_EQ(dialogs.Messages()[1].text, test_rig::Numbered(314));
 }
 
 TEST(MainWindowWrite, TemplateLoadWithoutAModuleShowsThePages)
@@ -185,7 +179,7 @@ TEST(MainWindowWrite, TemplateLoadWithoutAModuleShowsThePages)
     rig.window->LoadTemplateClicked();
     EXPECT_FALSE(rig.window->ModulePagesShown());
     ASSERT_FALSE(MessageService::Instance().Messages().empty());
-    EXPECT_EQ(MessageService::Instance().Messages().back().text, Phrase(rig, phrase::TemplateLoadFailed));
+    EXPECT_EQ(MessageService::Instance().Messages().back().text, test_rig::Numbered(314));
 }
 
 TEST(MainWindowWrite, FactoryDefaultAsksFirstAndReadsBack)
@@ -198,7 +192,7 @@ TEST(MainWindowWrite, FactoryDefaultAsksFirstAndReadsBack)
     dialogs.SetNextAnswer(kResultNo);
     rig.Find<QPushButton>("FactoryDefaultButton")->click();
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].text, Phrase(rig, phrase::ConfirmFactoryReset));
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(24));
     EXPECT_FALSE(rig.window->Busy());
     EXPECT_EQ(rig.window->Config().Gsm().apn, "custom.apn");
 
@@ -226,7 +220,7 @@ TEST(MainWindowWrite, ModuleTypeChangeIsConfirmedOnce)
     EXPECT_EQ(rig.window->Config().ControlWord().moduleType, before);
     EXPECT_FALSE(magellan->isChecked()) << "the current type's button is put back";
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].text, Phrase(rig, phrase::ConfirmModuleTypeChange));
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(80));
 
     dialogs.SetNextAnswer(kResultYes);
     magellan->click();

@@ -97,11 +97,6 @@ void Choose(QComboBox* box, const QString& text)
     emit box->activated(index);
 }
 
-QString Phrase(const Rig& rig, int number)
-{
-    return ToQString(rig.window->Lang().PhraseWide(number));
-}
-
 void ClickCell(ControlNumberView* view, int row, int column)
 {
     const QModelIndex index = view->model()->index(row, column);
@@ -149,7 +144,7 @@ TEST(OutputsPage, GroupsAndColumnsFollowTheModel)
         for (int o = 0; o < kOutputCount; ++o) {
             SCOPED_TRACE(o);
             const QString caption =
-                c.captions[o] ? QString(c.captions[o]) : Phrase(rig, phrase::OutputWord) + QString(" %1").arg(o + 1);
+                c.captions[o] ? QString(c.captions[o]) : test_rig::Numbered(87) + QString(" %1").arg(o + 1);
             EXPECT_EQ(page->Output(o)->isVisible(), c.shown[o]);
             EXPECT_EQ(page->Output(o)->title(), caption);
             if (o < 2) {
@@ -180,18 +175,18 @@ TEST(OutputsPage, FunctionListsFollowTheModuleType)
         return listed;
     };
     EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 6}));
-    Choose(function, Phrase(rig, phrase::OutputClearAlarm));
+    Choose(function, test_rig::Numbered(100));
     EXPECT_EQ(config.Outputs().controls[1].function, kOutputClearAlarm);
 
     ASSERT_TRUE(config.ChooseModuleType(ModuleType::Communicator, false, [] { return true; }));
-    EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputManual));
+    EXPECT_EQ(function->currentText(), test_rig::Numbered(97));
     EXPECT_EQ(config.Outputs().controls[1].function, kOutputManual);
 
     // "Alarm System" comes only from the module (or a template).
     config.ControlWord().moduleType = ModuleType::AlarmSystem;
     config.ApplyReadResults(true);
     EXPECT_EQ(codes(), (std::vector<int>{0, 4, 5}));
-    Choose(function, Phrase(rig, phrase::OutputArmStatus));
+    Choose(function, test_rig::Numbered(102));
     EXPECT_EQ(config.Outputs().controls[1].function, kOutputArmStatus);
     EXPECT_EQ(Page(rig)->Output(1)->DurationEdit()->maximumTime(), QTime(9, 6, 7)) << "32767 s";
 }
@@ -203,15 +198,14 @@ TEST(OutputsPage, ControlHelpFollowsTheUsers)
     OpenOutputsStep(rig);
     ModuleConfig& config = rig.window->Config();
     const QLabel* help = Page(rig)->ControlHelpImage();
-    EXPECT_TRUE(help->toolTip().startsWith(Phrase(rig, phrase::AnyNumberAnswered) + "\n\n"))
-        << help->toolTip().toStdString();
+    EXPECT_TRUE(help->toolTip().startsWith(test_rig::Numbered(487) + "\n\n")) << help->toolTip().toStdString();
     EXPECT_TRUE(help->toolTip().endsWith("2604OCGET"));
 
     ASSERT_EQ(EditNumber(config.Users(), 1, "37069999999"), NumberEdit::Stored);
     SetAnswerOnlyRegistered(config.Users(), true);
     config.NotifyChanged(SettingsGroup::Users);
-    EXPECT_TRUE(help->toolTip().startsWith(Phrase(rig, phrase::OnlyRegisteredNumbersAnswered) + ".\n" +
-                                           Phrase(rig, phrase::RegisteredNumbers) + ":\n37069999999\n\n"))
+    EXPECT_TRUE(
+        help->toolTip().startsWith(test_rig::Numbered(486) + ".\n" + test_rig::Numbered(55) + ":\n37069999999\n\n"))
         << help->toolTip().toStdString();
 }
 
@@ -229,8 +223,8 @@ TEST(OutputsPage, FitsTheWindowInEveryLanguage)
         rig.window->SelectLanguage(language);
         QApplication::processEvents();
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-        EXPECT_EQ(Page(rig)->Output(0)->FunctionBox()->currentText(), Phrase(rig, phrase::OutputManual));
-        EXPECT_EQ(Page(rig)->Output(0)->HelpImage()->toolTip(), Phrase(rig, phrase::OutputHelpManual));
+        EXPECT_EQ(Page(rig)->Output(0)->FunctionBox()->currentText(), test_rig::Numbered(97));
+        EXPECT_EQ(Page(rig)->Output(0)->HelpImage()->toolTip(), test_rig::Numbered(506));
     }
 }
 
@@ -249,20 +243,19 @@ TEST(OutputsPage, ReadEditAndWrite)
     OutputBox* two = page->Output(1);
     OutputBox* dat = page->Output(2);
 
-    EXPECT_EQ(one->FunctionBox()->currentText(), Phrase(rig, phrase::OutputManual));
+    EXPECT_EQ(one->FunctionBox()->currentText(), test_rig::Numbered(97));
     EXPECT_TRUE(one->PulseButton()->isChecked());
     EXPECT_TRUE(one->DurationEdit()->isVisible());
     EXPECT_EQ(one->DurationEdit()->time(), QTime(0, 1, 30));
-    EXPECT_EQ(one->HelpImage()->toolTip(), Phrase(rig, phrase::OutputHelpManual));
-    EXPECT_EQ(two->FunctionBox()->currentText(),
-              Phrase(rig, phrase::OutputArm) + " / " + Phrase(rig, phrase::OutputDisarm));
+    EXPECT_EQ(one->HelpImage()->toolTip(), test_rig::Numbered(506));
+    EXPECT_EQ(two->FunctionBox()->currentText(), test_rig::Numbered(98) + " / " + test_rig::Numbered(99));
     EXPECT_TRUE(two->BiswitchButton()->isChecked());
     EXPECT_FALSE(two->DurationEdit()->isVisible()) << "\"Biswitch\" hides the duration";
     EXPECT_TRUE(two->InversionBox()->isChecked());
-    EXPECT_EQ(dat->FunctionBox()->currentText(), Phrase(rig, phrase::OutputArm));
+    EXPECT_EQ(dat->FunctionBox()->currentText(), test_rig::Numbered(98));
     EXPECT_TRUE(dat->PulseButton()->isChecked());
     EXPECT_FALSE(dat->BiswitchButton()->isEnabled());
-    EXPECT_EQ(dat->HelpImage()->toolTip(), Phrase(rig, phrase::OutputHelpArm));
+    EXPECT_EQ(dat->HelpImage()->toolTip(), test_rig::Numbered(507));
     ControlNumberView* list = page->ControlList();
     EXPECT_EQ(list->model()->index(1, kNumberColumn).data().toString(), "37062222222");
     EXPECT_TRUE(BitShown(list, 1, kO1));
@@ -274,9 +267,9 @@ TEST(OutputsPage, ReadEditAndWrite)
     one->BiswitchButton()->click();
     EXPECT_FALSE(one->DurationEdit()->isVisible());
     two->InversionBox()->click();
-    Choose(dat->FunctionBox(), Phrase(rig, phrase::OutputClearAlarm));
+    Choose(dat->FunctionBox(), test_rig::Numbered(100));
     EXPECT_TRUE(MessageService::Instance().Messages().empty()) << "no number switches OC DAT";
-    EXPECT_EQ(dat->HelpImage()->toolTip(), Phrase(rig, phrase::OutputHelpClearAlarm));
+    EXPECT_EQ(dat->HelpImage()->toolTip(), test_rig::Numbered(509));
     dat->DurationEdit()->setFocus();
     dat->DurationEdit()->setSelectedSection(QDateTimeEdit::MinuteSection);
     QTest::keyClicks(dat->DurationEdit(), "02");
@@ -321,19 +314,18 @@ TEST(OutputsPage, FunctionChangeAsksAboutTheControlNumbers)
     dialogs.ClearRecord();
 
     dialogs.SetNextAnswer(kResultNo);
-    Choose(function, Phrase(rig, phrase::OutputArm));
+    Choose(function, test_rig::Numbered(98));
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_EQ(dialogs.Messages()[0].text,
-              Phrase(rig, phrase::RemoveOutputFromNumbers) + "\n\n37061111111; 37062222222");
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(109) + "\n\n37061111111; 37062222222");
     EXPECT_EQ(dialogs.Messages()[0].buttons, kButtonYes | kButtonNo);
     EXPECT_EQ(rig.window->Config().Outputs().controlNumbers, before.controlNumbers);
-    EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputArm));
+    EXPECT_EQ(function->currentText(), test_rig::Numbered(98));
 
     // Back to "Manual" asks nothing; leaving it again asks again, and Yes frees the output.
-    Choose(function, Phrase(rig, phrase::OutputManual));
+    Choose(function, test_rig::Numbered(97));
     dialogs.SetNextAnswer(kResultYes);
-    Choose(function, Phrase(rig, phrase::OutputArm));
-    EXPECT_EQ(function->currentText(), Phrase(rig, phrase::OutputArm));
+    Choose(function, test_rig::Numbered(98));
+    EXPECT_EQ(function->currentText(), test_rig::Numbered(98));
     ControlNumberView* list = page->ControlList();
     EXPECT_EQ(list->model()->index(0, kNumberColumn).data().toString(), "") << "it switched only OC 1";
     EXPECT_FALSE(BitShown(list, 1, kO1));

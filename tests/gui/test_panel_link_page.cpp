@@ -57,11 +57,6 @@ PanelLinkPanel* Panel(const Rig& rig)
     return rig.window->Wizard()->FindPage<GsmModemPage>()->PanelLink();
 }
 
-QString Phrase(const Rig& rig, int number)
-{
-    return ToQString(rig.window->Lang().PhraseWide(number));
-}
-
 TEST(PanelLinkPage, SerialFieldsReadEditAndWrite)
 {
     Rig rig;
@@ -179,14 +174,14 @@ TEST(PanelLinkPage, TryToConnectShowsThePanelsAnswers)
         bool smaller; // the two lines of "not answering" in the smaller font
     };
     const Case cases[] = {
-        {"wrong password", "1111", {}, Phrase(rig, phrase::PanelWrongPassword), QColor(0xFF, 0x00, 0x00), false},
+        {"wrong password", "1111", {}, test_rig::Numbered(404), QColor(0xFF, 0x00, 0x00), false},
         {"panel not answering",
          nullptr,
          {0x28, 11, 0},
-         Phrase(rig, phrase::PanelNoAnswer) + "\n" + Phrase(rig, phrase::PanelNoAnswerHint),
+         test_rig::Numbered(473) + "\n" + test_rig::Numbered(474),
          QColor(0xFF, 0x00, 0x00),
          true},
-        {"right password", "6951", {}, Phrase(rig, phrase::PanelConnected), QColor(0x00, 0x80, 0x00), false},
+        {"right password", "6951", {}, test_rig::Numbered(403), QColor(0x00, 0x80, 0x00), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +189,7 @@ TEST(PanelLinkPage, TryToConnectShowsThePanelsAnswers)
             password->selectAll();
             QTest::keyClicks(password, c.typed);
             button->click();
-            ASSERT_TRUE(waitFor(Phrase(rig, phrase::PanelConnecting)));
+            ASSERT_TRUE(waitFor(test_rig::Numbered(166)));
             EXPECT_EQ(colour(), QColor(Qt::black));
         } else {
             rig.module->QueueLiveRecord({0x28, 1, 0});
@@ -227,7 +222,7 @@ TEST(PanelLinkPage, WrongPasswordWarningSendsTheUserToTheField)
     rig.Find<QPushButton>("SerialTryConnectButton")->click(); // with the module's "0000"
     const auto& shown = MessageService::Instance().Messages();
     ASSERT_TRUE(test_rig::RunUntil([&] { return !shown.empty(); }, 5000));
-    EXPECT_EQ(shown[0].text, "[3012] " + Phrase(rig, phrase::PanelRejectedPcPassword));
+    EXPECT_EQ(shown[0].text, "[3012] " + test_rig::Numbered(477));
     EXPECT_EQ(rig.window->Wizard()->CurrentPage(), kPageGsmModem);
     EXPECT_TRUE(Panel(rig)->PasswordEmphasized()) << "the field blinks";
     EXPECT_TRUE(test_rig::RunUntil([&] { return !Panel(rig)->PasswordEmphasized(); }, 1000)) << "and goes off again";

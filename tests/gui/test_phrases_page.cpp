@@ -82,7 +82,7 @@ void Submit(QLineEdit* editor, Qt::Key key = Qt::Key_Return)
 
 TEST(PhrasesPage, ReadShowsTheModulesNamesMarksAndPhrases)
 {
-    Rig rig;
+    Rig rig({}, OperatingMode::Normal, test_rig::kProgramLangFile); // letters and defaults of the languages
     rig.module->Settings().Set({0x90, 1, 2}, Wide(u"  Back door", 2));
     rig.module->Settings().Set({0x90, 3, 5}, Wide(u"Ona", 2));
     rig.module->Settings().Set({0xA9, 0, 0}, tduomenys{0x05, 0, 0, 0, 0, 0, 0, 0x80}); // zones 1, 3 and 64
@@ -131,7 +131,7 @@ TEST(PhrasesPage, ReadShowsTheModulesNamesMarksAndPhrases)
 
 TEST(PhrasesPage, EmptyPhraseShowsTheFirstLanguageDefaultInSilver)
 {
-    Rig rig;
+    Rig rig({}, OperatingMode::Normal, test_rig::kProgramLangFile); // letters and defaults of the languages
     ASSERT_TRUE(rig.PlugAndRead());
     const QTableView* phrases = Page(rig)->PhrasesView();
     const TLangObject& lang = rig.window->Lang();
@@ -226,7 +226,7 @@ TEST(PhrasesPage, EditsFromTheKeyboardAreWrittenToTheModule)
 
 TEST(PhrasesPage, LanguageSwitchTranslatesIdxLettersAndKeepsTheSelection)
 {
-    Rig rig;
+    Rig rig({}, OperatingMode::Normal, test_rig::kProgramLangFile); // letters and defaults of the languages
     ASSERT_TRUE(rig.PlugAndRead());
     rig.ShowStep(kStepPhrases);
     PhrasesPage* page = Page(rig);
@@ -257,7 +257,7 @@ TEST(PhrasesPage, LanguageSwitchTranslatesIdxLettersAndKeepsTheSelection)
 
 TEST(PhrasesPage, SetDefaultFillsTheCurrentLanguageAndSendsNothing)
 {
-    Rig rig;
+    Rig rig({}, OperatingMode::Normal, test_rig::kProgramLangFile); // the current language's words
     rig.module->Settings().Set({0x90, 1, 0}, Wide(u"Front door", 2));
     ASSERT_TRUE(rig.PlugAndRead());
     PhrasesPage* page = Page(rig);

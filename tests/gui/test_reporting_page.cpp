@@ -150,7 +150,7 @@ TEST(ReportingPage, ChannelWithoutPortStopsTheWrite)
     rig.window->Wizard()->SendDataButton()->click();
     const auto& shown = MessageService::Instance().Messages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, ToQString(rig.window->Lang().PhraseWide(phrase::ChannelAddressMissing)));
+    EXPECT_EQ(shown[0].text, test_rig::Numbered(82));
     EXPECT_EQ(rig.window->Wizard()->CurrentPage(), kPageGprs);
     QTest::qWait(100);
     for (std::size_t i = received; i < rig.module->Received().size(); ++i)

@@ -84,14 +84,6 @@ void ExpectHeightOfShownSections(UpdateWindow& w)
     EXPECT_EQ(w.height(), height);
 }
 
-WideString PhraseOfTheLanguageFile(int number)
-{
-    TLangObject lang(QRL_DATA_DIR "/comps.txt");
-    EXPECT_TRUE(lang.Load().ok);
-    lang.SelectByName("English");
-    return lang.PhraseWide(number);
-}
-
 TEST(UpdateWindow, ProgramUpdateShowsItsSectionWithALinkThatOpens)
 {
     UpdateRig rig;
@@ -187,9 +179,7 @@ TEST(UpdateWindow, AskedCheckThatFindsNothingShowsPhrase411)
     ASSERT_TRUE(rig.ClickCheck());
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(dialogs.Messages()[0].kind, MessageKind::Information);
-    const WideString phrase = PhraseOfTheLanguageFile(411);
-    ASSERT_FALSE(phrase.empty());
-    EXPECT_EQ(dialogs.Messages()[0].text, ToQString(phrase));
+    EXPECT_EQ(dialogs.Messages()[0].text, test_rig::Numbered(411));
     EXPECT_FALSE(rig.Notice().isVisible());
 
     // Without a description the check stays silent, also when asked.

@@ -291,7 +291,7 @@ TEST(UsersPage, NumberEditingKeepsDigitsRefusesDuplicatesAndCuts)
     ASSERT_TRUE(rig.PlugAndRead());
     Page p(rig);
     MessageService& dialogs = MessageService::Instance();
-    const QString duplicate = ToQString(rig.window->Lang().PhraseWide(phrase::DuplicatePhoneNumber));
+    const QString duplicate = test_rig::Numbered(81);
     ASSERT_FALSE(duplicate.isEmpty());
 
     struct Case
@@ -438,12 +438,11 @@ TEST(UsersPage, LanguageSwitchRetranslatesAndKeepsTheChoice)
     Page p(rig);
     p.ChooseUser(1);
     p.tree->setCurrentIndex(p.Row(NodeKind::TroubleSms));
-    const TLangObject& lang = rig.window->Lang();
 
     rig.window->SelectLanguage(1);
     EXPECT_EQ(p.Row(NodeKind::AlarmSms).data().toString(), QString::fromUtf8("Aliarmo SMS"));
     EXPECT_EQ(p.Row(NodeKind::Interval2Days).data().toString(), "2 d.");
-    EXPECT_EQ(p.Row(NodeKind::CustomGroup).data().toString(), ToQString(lang.PhraseWide(phrase::CustomEventsGroup)));
+    EXPECT_EQ(p.Row(NodeKind::CustomGroup).data().toString(), test_rig::Numbered(317));
     EXPECT_EQ(p.Row(NodeKind::TroubleSms).data(Qt::ToolTipRole).toString(),
               QString::fromUtf8("SMS apie kiekvieną sistemos gedimą"));
     EXPECT_EQ(p.numbers->model()->headerData(1, Qt::Horizontal).toString(), "Telefono numeris");
