@@ -73,8 +73,12 @@ void OperatorRefresh::OnNetworkNames(const tduomenys& payload)
     if (!state.ScanActive)
         return;
     if (state.NamesReady) {
-        ++state.PageCounter;
-        nextStepTimer_->Start(kNextStepMs);
+        // Only the answer for the page asked for moves the refresh on: a repeated or stray page must not
+        // make it skip the next one.
+        if (payload[0] == state.PageCounter && state.PageCounter < kNetworkPageCount) {
+            ++state.PageCounter;
+            nextStepTimer_->Start(kNextStepMs);
+        }
     } else {
         retryPageTimer_->Start(kRetryPageMs);
     }

@@ -242,6 +242,23 @@ TEST(OperatorRefresh, SecondClickStartsAgainFromPageZero)
     EXPECT_EQ(rig.Requests(), ExpectedChain(1)) << "the earlier chain's retry does not ask page 0 once more";
 }
 
+// A page answered twice (the module repeats itself, or a late answer arrives) moves the refresh on once:
+// every page is still asked for, in order.
+TEST(OperatorRefresh, ARepeatedPageDoesNotSkipTheNext)
+{
+    RefreshRig* self = nullptr;
+    RefreshRig rig([&](std::uint8_t page, int) {
+        if (page == 2)
+            self->clock.Post(1, [&] { self->Refresh().OnNetworkNames(ThreeOperators(2)); });
+        return ThreeOperators(page);
+    });
+    self = &rig;
+    rig.Refresh().Start(true, true, true);
+    ASSERT_TRUE(rig.clock.RunUntil([&] { return !rig.Refresh().Running(); }, 20000));
+    EXPECT_EQ(rig.Requests(), ExpectedChain(1));
+    EXPECT_EQ(rig.group.networks.size(), 3u);
+}
+
 TEST(OperatorRefresh, AnswersOutsideARefreshOnlyFillTheList)
 {
     RefreshRig rig([](std::uint8_t page, int) { return ThreeOperators(page); });
