@@ -15,6 +15,7 @@ namespace {
 
 const qrl::KeybusParserDefinitions& Definitions()
 {
+    // Read-only: parsed once; the decoder only reads it.
     static const qrl::KeybusParserDefinitions definitions = [] {
         qrl::KeybusParserDefinitions d;
         d.LoadParserDefinitions("#Any frame\n.bytes:00\n.mask:FF\n.idxmask:FF\n.usermask:00FF\n"

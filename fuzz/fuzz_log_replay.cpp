@@ -27,15 +27,22 @@ void Check(const qrl::ReplayResult& result, std::size_t rowsBefore, const qrl::L
         std::abort();
 }
 
+const qrl::KeybusParserDefinitions& Definitions()
+{
+    // Read-only: parsed once; the decoder and the store only read it.
+    static const qrl::KeybusParserDefinitions definitions = [] {
+        qrl::KeybusParserDefinitions d;
+        d.LoadParserDefinitions("#Frame\n.bytes: 10\n.mask: EF\n.idxmask: 000F\n.filter: F\n.checked\n");
+        return d;
+    }();
+    return definitions;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const qrl::KeybusParserDefinitions* keybus = [] {
-        auto* definitions = new qrl::KeybusParserDefinitions;
-        definitions->LoadParserDefinitions("#Frame\n.bytes: 10\n.mask: EF\n.idxmask: 000F\n.filter: F\n.checked\n");
-        return definitions;
-    }();
+    const qrl::KeybusParserDefinitions* keybus = &Definitions();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     qrl::LogStore store;

@@ -2,7 +2,9 @@
 // connected link in the middle of a bulk read (and, directly, its ParseReport), or the input is walked as
 // template records. Every response event is attached to a ModuleConfig, so every processor is reached;
 // afterwards the model is applied as after a read and its pages' views are built. Nothing may read outside
-// a payload, and the groups must stay within the limits their pages and the write rely on.
+// a payload, and the groups must stay within the limits their pages and the write rely on. A write of all
+// settings that passes its checks is played back as the module's answers into a fresh model of the same
+// module and composed again; read back once more, it must compose the same write.
 //
 // Input: byte 0 picks the module's product, byte 1 the way the rest is fed (bit 0: template records;
 // bit 1: an operator list refresh runs alongside; bit 2: the response code of each report is drawn from
@@ -10,13 +12,16 @@
 
 #include "link/qrl2.h"
 #include "link/virtual_clock.h"
+#include "read_back.h"
 #include "settings/module_config.h"
+#include "settings/write_all.h"
 #include "util/codecs.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -61,7 +66,7 @@ private:
     const char* product_;
 };
 
-ConfigCatalogues FuzzCatalogues()
+ConfigCatalogues LoadFuzzCatalogues()
 {
     ConfigCatalogues catalogues;
     catalogues.cidDescriptions = LoadCidDescriptions("Burglary\t1130\tpartition\tzone\t1\t0\t-1\n"
@@ -72,6 +77,13 @@ ConfigCatalogues FuzzCatalogues()
     catalogues.customSms = LoadCustomCidSms("1\t130\tzone\tpartition\t-1\ta\tb\tBurglary zone\n"
                                             "0\t130\tzone\tnull\t-1\ta\tb\tBurglary restored\n"
                                             "1\t401\tuser\tpartition\t-1\ta\tb\tArmed\n");
+    return catalogues;
+}
+
+const ConfigCatalogues& FuzzCatalogues()
+{
+    // Read-only: parsed once, every model gets its own copy.
+    static const ConfigCatalogues catalogues = LoadFuzzCatalogues();
     return catalogues;
 }
 
@@ -111,6 +123,43 @@ void CheckModel(const ModuleConfig& config)
     for (const ZoneVoiceSlots& zone : config.ZoneVoice().zones)
         for (const VoiceSlot& slot : zone)
             Check(slot.phrase == 0 || HasSlotCode(slot.phrase));
+}
+
+// A write that changes a record with cloud reporting active switches control through the cloud off (0x26 with
+// 3, its pause otherwise added to the command before); the record read back is the one written, so the write
+// after a read-back does not. The list as if nothing were switched off.
+CommandList WithoutCloudSwitchOff(CommandList commands)
+{
+    for (auto it = commands.begin(); it != commands.end();) {
+        if (it != commands.begin() && it->report[0] == 0x26 && it->report[1] == 3) {
+            std::prev(it)->pauseAfterMs += it->pauseAfterMs;
+            it = commands.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return commands;
+}
+
+// A fresh model connected to a module of the same product (and with the recall patrol announced, as the
+// input's model is) reads the commands as the module's answers, applied as after a read; it composes the
+// write again.
+CommandList ReadBackAndCompose(const char* product, const CommandList& writes, bool fromTemplate, bool settingsLocked)
+{
+    VirtualClock clock;
+    FuzzBus bus(product);
+    TQRL2 link(bus, clock, "");
+    ModuleConfig config(FuzzCatalogues(), FuzzPhrase);
+    config.Attach(link, clock);
+    clock.Advance(0);
+    Check(link.Connected());
+    config.AnnounceRecallPatrol();
+    fuzz::ReadBack(link, writes);
+    (void)config.ApplyReadResults(fromTemplate);
+    config.StoreFocusedUser();
+    CommandList again = ComposeWriteAll(config, settingsLocked, WriteAllMode::Module);
+    config.Detach();
+    return again;
 }
 
 } // namespace
@@ -186,6 +235,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(preview.size() < 4096 && view.help.size() < 4096);
     }
     CheckModel(config);
+
+    if (!CheckWriteAll(config, WriteAllMode::Template)) {
+        const bool locked = link.SettingsLocked();
+        const CommandList write = ComposeWriteAll(config, locked, WriteAllMode::Module);
+        for (const PlannedCommand& command : write)
+            Check(command.report.size() == 64);
+        const CommandList first = WithoutCloudSwitchOff(write);
+        // Two kinds of command may read back as others once. A user's number and word (0x0B): a read that
+        // gave all five users' numbers shows user 1 in the notification tree, whose rules drop flags that
+        // contradict others ("SMS backup" clears "Forward unknown SMS"), and the write stores the tree into
+        // that user. An input's setting (0x0F): a code with a digit above 9 loads as the custom code its
+        // digits add up to, which can name a catalogue event whose cells cannot hold its group and zone.
+        fuzz::CheckReadBackSettles(first, {0x0B, 0x0F}, [&](const CommandList& c) {
+            return ReadBackAndCompose(product, c, data[1] & 8, locked);
+        });
+    }
     config.Detach();
     return 0;
 }

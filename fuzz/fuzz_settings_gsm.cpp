@@ -1,17 +1,25 @@
 // Random module answers and modem lines through every processor of the GSM modem page and of the zone voice
 // indexes, with an operator list refresh running on a virtual clock: nothing may crash or read out of
-// bounds, and the values stay within what the page can show and write.
+// bounds, and the values stay within what the page can show and write. Then what the page writes (and the
+// zones' voice indexes) is played back as the module's answers into fresh groups and composed again: it must
+// read back as itself.
 //
 // Input: records of [selector][length][length bytes], applied in order to the same groups.
 
+#include "link/commands.h"
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
 #include "link/virtual_clock.h"
+#include "read_back.h"
 #include "settings/gsm_modem.h"
 #include "settings/operator_refresh.h"
 #include "settings/zone_voice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +46,39 @@ void CheckInvariants(const qrl::GsmModemGroup& gsm, const qrl::ZoneVoiceGroup& v
           gsm.password.size() <= qrl::kApnPasswordMaxLength);
 }
 
+const std::vector<qrl::VoicePhrase>& VoicePhrases()
+{
+    // Read-only: built once, copied into every group.
+    static const std::vector<qrl::VoicePhrase> phrases{{0, u"none"}, {701, u"zone"}, {700, u"no code"}, {954, u"last"}};
+    return phrases;
+}
+
+qrl::WideString UnknownPhrase(int)
+{
+    return u"Unknown";
+}
+
+// The page's part of the write ("Use SIM PIN" ticked, so the PIN is sent too) and the single write of the
+// voice indexes of every zone that holds a phrase (the others read back as none anyway).
+qrl::CommandList Compose(const qrl::GsmModemGroup& gsm, const qrl::ZoneVoiceGroup& voice)
+{
+    using namespace qrl;
+    CommandList out;
+    ComposeApnSettings(gsm, out);
+    Qrl2cr word;
+    word.useSimPin = true;
+    ComposeSimPin(gsm, word, out);
+    ComposeModuleCr2(gsm, out);
+    ComposeSelectedNetwork(gsm, out);
+    for (int zone = 0; zone < kVoiceZoneCount; ++zone) {
+        const tduomenys indexes = GetZoneVoiceData(voice, zone);
+        Check(indexes.size() == kZoneVoiceDataLength);
+        if (std::any_of(indexes.begin() + 1, indexes.end(), [](std::uint8_t code) { return code != 0; }))
+            Append(out, cmd::SetZoneVoiceIndex(indexes));
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -47,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GsmModemGroup gsm;
     SetGsmModel(gsm, {size % 2 == 0, size % 3 == 0, size % 5 == 0});
     ZoneVoiceGroup voice;
-    SetVoicePhraseList(voice, {{0, u"none"}, {701, u"zone"}, {700, u"no code"}, {954, u"last"}});
-    const PhraseLookup phrases = [](int) { return WideString(u"Unknown"); };
+    SetVoicePhraseList(voice, VoicePhrases());
+    const PhraseLookup phrases = UnknownPhrase;
     std::size_t sent = 0;
     OperatorRefresh refresh(
         gsm, clock, [&](const tduomenys&, int) { ++sent; }, {}, phrases);
@@ -118,17 +159,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckInvariants(gsm, voice);
     }
 
-    CommandList out;
-    ComposeApnSettings(gsm, out);
-    Qrl2cr word;
-    word.useSimPin = true;
-    ComposeSimPin(gsm, word, out);
-    ComposeModuleCr2(gsm, out);
-    ComposeSelectedNetwork(gsm, out);
-    for (const PlannedCommand& command : out)
+    const CommandList first = Compose(gsm, voice);
+    for (const PlannedCommand& command : first)
         Check(command.report.size() == 64);
-    for (int zone = 0; zone < kVoiceZoneCount; ++zone)
-        Check(GetZoneVoiceData(voice, zone).size() == kZoneVoiceDataLength);
+
+    // Fresh groups for the same model and voice phrase list read the write back.
+    VirtualClock readClock;
+    SimBus bus(readClock);
+    TQRL2 link(bus, readClock, "");
+    GsmModemGroup gsmBack;
+    SetGsmModel(gsmBack, gsm.model);
+    ZoneVoiceGroup voiceBack;
+    SetVoicePhraseList(voiceBack, VoicePhrases());
+    link.OnAPN = [&gsmBack](const AnsiString& t) { ProcessAPN(gsmBack, t); };
+    link.OnUserName = [&gsmBack](const AnsiString& t) { ProcessUserName(gsmBack, t); };
+    link.OnPassword = [&gsmBack](const AnsiString& t) { ProcessPassword(gsmBack, t); };
+    link.OnSIMpin = [&gsmBack](const AnsiString& t) { ProcessSIMpin(gsmBack, t); };
+    link.OnModuleCr2 = [&gsmBack](const tduomenys& p) { ProcessModuleCr2(gsmBack, p); };
+    link.OnSelectedNetwork = [&](const tduomenys& p) { ProcessSelectedNetwork(gsmBack, p, phrases); };
+    link.OnZoneVoiceIndex = [&voiceBack](const tduomenys& p) { ProcessZoneVoiceIndex(voiceBack, p); };
+    fuzz::ReadBack(link, first);
+    Check(fuzz::SameCommands(Compose(gsmBack, voiceBack), first));
     (void)OperatorDisplayText(gsm.operatorTexts);
     (void)sent;
     return 0;

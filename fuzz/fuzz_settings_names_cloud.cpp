@@ -1,19 +1,20 @@
 // Answers of a module (or records of a template) that may hold anything, fed to the processors of the
-// names and phrases and of the cloud and remote server. The first byte picks the response, the rest is its
-// payload, at any length. After every answer the write of all settings is composed from what was read,
-// played back as the module's answers and composed again: whatever a module reported must turn into
-// well-formed commands that read back as themselves.
+// names and phrases and of the cloud and remote server, at any length. Then the write of all settings is
+// composed from what was read, played back as the module's answers into fresh groups and composed again:
+// whatever a module reported must turn into well-formed commands that read back as themselves.
+//
+// Input: records of [processor selector][payload length][payload bytes]; a last short record takes what is left.
 
 #include "link/qrl2.h"
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
+#include "read_back.h"
 #include "settings/cloud_remote.h"
 #include "settings/names.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -26,7 +27,7 @@ using qrl::tduomenys;
 void Check(bool condition)
 {
     if (!condition)
-        std::abort();
+        __builtin_trap();
 }
 
 struct Groups
@@ -116,40 +117,22 @@ void Connect(qrl::TQRL2& link, Groups& g)
     link.OnRemoteEncryptionKey = [&g](const tduomenys& p) { qrl::ProcessRemoteEncryptionKey(g.remote, p); };
 }
 
-void Replay(qrl::TQRL2& link, const CommandList& writes)
-{
-    for (const qrl::PlannedCommand& c : writes) {
-        qrl::InputReport answer{};
-        answer[1] = static_cast<std::uint8_t>(c.report[0] | 0x80);
-        std::copy(c.report.begin() + 1, c.report.begin() + 63, answer.begin() + 2);
-        link.ParseReport(answer);
-    }
-}
-
-bool SameCommands(const CommandList& a, const CommandList& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.report == y.report && x.pauseAfterMs == y.pauseAfterMs;
-    });
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    static Groups groups;
-    static qrl::VirtualClock clock;
-    static qrl::SimBus bus(clock);
-    static qrl::TQRL2 link(bus, clock, "");
-    static Groups readBack;
-    static const bool connected = (Connect(link, readBack), true);
-    (void)connected;
-
-    Process(groups, data[0], tduomenys(data + 1, data + size));
-    (void)qrl::SystemBIText(groups.cloud);
-    Check(groups.cloud.alarmSettings.size() == qrl::kAlarmSettingsLength);
+    Groups groups;
+    std::size_t at = 0;
+    while (at + 2 <= size) {
+        const std::uint8_t selector = data[at];
+        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+        // An exact-size copy lets the sanitizer see any read past the payload.
+        const tduomenys payload(data + at + 2, data + at + 2 + length);
+        at += 2 + length;
+        Process(groups, selector, payload);
+        (void)qrl::SystemBIText(groups.cloud);
+        Check(groups.cloud.alarmSettings.size() == qrl::kAlarmSettingsLength);
+    }
 
     const CommandList first = ComposeAll(groups);
     CommandList controlCommands;
@@ -160,8 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const qrl::PlannedCommand& c : *list)
             Check(c.report.size() == 64 && c.pauseAfterMs > 0);
 
-    readBack = groups;
-    Replay(link, first);
-    Check(SameCommands(ComposeAll(readBack), first));
+    qrl::VirtualClock clock;
+    qrl::SimBus bus(clock);
+    qrl::TQRL2 link(bus, clock, "");
+    Groups readBack;
+    Connect(link, readBack);
+    qrl::fuzz::ReadBack(link, first);
+    Check(qrl::fuzz::SameCommands(ComposeAll(readBack), first));
     return 0;
 }

@@ -1,9 +1,15 @@
 // The Users group's answers come from a module or a template file: any sequence of payloads must leave the
 // group in a state the page can show and the write can send (numbers of at most 15 characters, a PIN of digits
-// only, selections that name catalogue entries), and reading must never leave a payload's bounds.
+// only, selections that name catalogue entries), and reading must never leave a payload's bounds. The write
+// composed from the group is then played back as the module's answers into a fresh group, and composed
+// again: it must read back as itself.
 //
 // Input: records of [processor selector][payload length][payload bytes]; a last short record takes what is left.
 
+#include "link/qrl2.h"
+#include "link/sim_bus.h"
+#include "link/virtual_clock.h"
+#include "read_back.h"
 #include "settings/users.h"
 #include "settings/users_tree.h"
 #include "util/codecs.h"
@@ -31,6 +37,21 @@ std::vector<TCustomCIDSMS> FuzzCatalogue()
                             "1\t0\tnull\tnull\t-1\ta\tb\tZero\n");
 }
 
+const std::vector<TCustomCIDSMS>& Catalogue()
+{
+    // Read-only: parsed once, only ever read.
+    static const std::vector<TCustomCIDSMS> catalogue = FuzzCatalogue();
+    return catalogue;
+}
+
+// The tree as the page builds it from the catalogue, before it shows any user. Building it takes a while:
+// it is built once, read-only, and every tree of an input is a copy.
+const NotificationTree& NewTree()
+{
+    static const NotificationTree tree(Catalogue());
+    return tree;
+}
+
 WideString FuzzPhrase(int number)
 {
     return number == 1 ? WideString(u"Zone") : number == 177 ? WideString(u"User") : WideString();
@@ -53,13 +74,46 @@ void CheckGroup(const UsersGroup& group, std::size_t catalogueSize)
         Check(slot.Text.size() <= kCustomSlotTextBytes / 2);
 }
 
+// The users' part of the write and, where the write takes it, the access PIN.
+CommandList Compose(const UsersGroup& group, const std::vector<TCustomCIDSMS>& catalogue, bool withPin)
+{
+    CommandList out;
+    ComposeUsers(group, catalogue, FuzzPhrase, out);
+    if (withPin)
+        ComposeAccessPIN(group, out);
+    return out;
+}
+
+// A fresh group that reads the commands as the module's answers, then shows them in a fresh tree and stores
+// the focused user as the page does before a write.
+UsersGroup ReadBackGroup(const CommandList& writes, const std::vector<TCustomCIDSMS>& catalogue)
+{
+    VirtualClock clock;
+    SimBus bus(clock);
+    TQRL2 link(bus, clock, "");
+    UsersGroup group;
+    link.OnPhoneNumber = [&group](const tduomenys& p) { ProcessPhoneNumber(group, p); };
+    link.OnSMSPSTNCR = [&group](const tduomenys& p) { ProcessSMSPSTNCR(group, p); };
+    link.OnAccessPIN = [&group](const tduomenys& p) { ProcessAccessPIN(group, p); };
+    link.OnCustomCIDSMS = [&group](const tduomenys& p) { ProcessCustomCIDSMS(group, p); };
+    link.OnCustomCIDSMSPhoneNumberCR = [&](const tduomenys& p) {
+        ProcessCustomCIDSMSPhoneNumberCR(group, catalogue, p);
+    };
+    fuzz::ReadBack(link, writes);
+    NotificationTree tree = NewTree();
+    tree.LoadUserIntoTree(group, 0);
+    tree.ApplyPendingRefresh(group);
+    tree.StoreTreeIntoUser(group, tree.FocusedUser());
+    return group;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::vector<TCustomCIDSMS> catalogue = FuzzCatalogue();
+    const std::vector<TCustomCIDSMS>& catalogue = Catalogue();
     UsersGroup group;
-    NotificationTree tree(catalogue);
+    NotificationTree tree = NewTree();
     tree.LoadUserIntoTree(group, 0);
 
     std::size_t at = 0;
@@ -99,12 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.StoreTreeIntoUser(group, tree.FocusedUser());
     // The write composes the PIN only once its checks passed (a PIN read with letters fails them).
     const bool pinWritable = CheckUsersConversions(group).empty();
-    CommandList out;
-    ComposeUsers(group, catalogue, FuzzPhrase, out);
-    if (pinWritable)
-        ComposeAccessPIN(group, out);
-    Check(out.size() == kCustomSlotCount + 2 * kUserCount + (pinWritable ? 2u : 1u));
-    for (const PlannedCommand& command : out)
+    const CommandList first = Compose(group, catalogue, pinWritable);
+    Check(first.size() == kCustomSlotCount + 2 * kUserCount + (pinWritable ? 2u : 1u));
+    for (const PlannedCommand& command : first)
         Check(command.report.size() == 64);
+
+    const UsersGroup readBack = ReadBackGroup(first, catalogue);
+    CheckGroup(readBack, catalogue.size());
+    Check(fuzz::SameCommands(Compose(readBack, catalogue, pinWritable), first));
     return 0;
 }

@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
+    // Read-only: the code pages the file may be read in.
     static constexpr int kCodePages[] = {1250, 1251, 1252, 1253, 1254, 1257, 1258};
     const int codePage = kCodePages[size % std::size(kCodePages)];
     (void)qrl::BuildVoicePhraseList(content, codePage, [](int) { return qrl::WideString(u"none"); });
