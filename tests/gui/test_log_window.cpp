@@ -502,6 +502,19 @@ TEST(LogWindow, ServicePageKeybusMemo)
     MessageService::Instance().SetNextFileName(QString::fromStdString(base.string()));
     r.rig.Find<QPushButton>("SaveKeybusLogButton")->click();
     EXPECT_EQ(test::ReadFileText(base.string() + ".txt"), "first\r\ncaf\xE9\r\n");
+
+    // A folder that cannot be written: an error naming the file, and the file saved before stays whole.
+    memo->setPlainText("second");
+    MessageService::Instance().ClearRecord();
+    MessageService::Instance().SetNextFileName(QString::fromStdString(base.string()));
+    {
+        test::ReadOnlyFolder readOnly(r.rig.folder.Path());
+        r.rig.Find<QPushButton>("SaveKeybusLogButton")->click();
+    }
+    ASSERT_EQ(MessageService::Instance().Messages().size(), 1u);
+    EXPECT_EQ(MessageService::Instance().Messages()[0].kind, MessageKind::Error);
+    EXPECT_TRUE(MessageService::Instance().Messages()[0].text.contains(QString::fromStdString(base.string() + ".txt")));
+    EXPECT_EQ(test::ReadFileText(base.string() + ".txt"), "first\r\ncaf\xE9\r\n");
     r.rig.Find<QPushButton>("ClearKeybusLogButton")->click();
     EXPECT_TRUE(memo->toPlainText().isEmpty());
 }

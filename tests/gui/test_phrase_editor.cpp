@@ -302,6 +302,21 @@ TEST(PhraseEditor, GenerateLangFileWritesTheProgramsWindowsInTheirOrder)
     const std::vector<std::pair<MessageKind, QString>> shown = Shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.back().second.contains(QString::fromStdString(file))) << "it says where the file went";
+
+    // A folder that cannot be written: an error naming the file, and the file written before stays whole.
+    const std::string before = test::ReadFileText(file);
+    MessageService::Instance().ClearRecord();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(rig.folder.Path().string())));
+    {
+        test::ReadOnlyFolder readOnly(rig.folder.Path());
+        rig.Find<QPushButton>("GenerateLangFileButton")->click();
+    }
+    QDir::setCurrent(working);
+    const std::vector<std::pair<MessageKind, QString>> failed = Shown();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].first, MessageKind::Error);
+    EXPECT_TRUE(failed[0].second.contains(QString::fromStdString(file))) << failed[0].second.toStdString();
+    EXPECT_EQ(test::ReadFileText(file), before);
 }
 
 } // namespace
