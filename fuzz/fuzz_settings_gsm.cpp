@@ -11,6 +11,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "read_back.h"
+#include "records.h"
 #include "settings/gsm_modem.h"
 #include "settings/operator_refresh.h"
 #include "settings/zone_voice.h"
@@ -95,13 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gsm, clock, [&](const tduomenys&, int) { ++sent; }, {}, phrases);
     refresh.Start(true, true, true);
 
-    std::size_t at = 0;
-    while (at + 2 <= size) {
-        const std::uint8_t selector = data[at];
-        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        const tduomenys payload(data + at + 2, data + at + 2 + length);
+    qrl::fuzz::ForEachRecord(data, size, 0, [&](std::uint8_t selector, const tduomenys& payload) {
         const AnsiString text(payload.begin(), payload.end());
-        at += 2 + length;
 
         switch (selector % 16) {
         case 0:
@@ -157,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         CheckInvariants(gsm, voice);
-    }
+    });
 
     const CommandList first = Compose(gsm, voice);
     for (const PlannedCommand& command : first)

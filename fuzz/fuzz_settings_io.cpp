@@ -11,6 +11,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "read_back.h"
+#include "records.h"
 #include "settings/inputs.h"
 #include "settings/outputs.h"
 
@@ -129,13 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Groups groups;
     Refresh(groups, context); // the pages as they are before the first answer
-    std::size_t at = 1;
-    while (at + 2 <= size) {
-        const std::uint8_t selector = data[at];
-        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        // An exact-size copy lets the sanitizer see any read past the payload.
-        const tduomenys payload(data + at + 2, data + at + 2 + length);
-        at += 2 + length;
+    qrl::fuzz::ForEachRecord(data, size, 1, [&](std::uint8_t selector, const tduomenys& payload) {
         Process(groups, selector, payload);
         Refresh(groups, context);
         for (int input = 0; input < qrl::kInputCount; ++input) {
@@ -144,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)qrl::InputSmsPreview(groups.inputs, input, context, kNames);
             (void)qrl::DescribeInputEvent(groups.inputs, input, context);
         }
-    }
+    });
 
     const CommandList first = ComposeAll(groups);
     Check(first.size() == 150 + 2 * qrl::kInputCount + qrl::kOutputCount);

@@ -9,6 +9,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "read_back.h"
+#include "records.h"
 #include "settings/cloud_remote.h"
 #include "settings/names.h"
 
@@ -122,17 +123,11 @@ void Connect(qrl::TQRL2& link, Groups& g)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Groups groups;
-    std::size_t at = 0;
-    while (at + 2 <= size) {
-        const std::uint8_t selector = data[at];
-        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        // An exact-size copy lets the sanitizer see any read past the payload.
-        const tduomenys payload(data + at + 2, data + at + 2 + length);
-        at += 2 + length;
+    qrl::fuzz::ForEachRecord(data, size, 0, [&](std::uint8_t selector, const tduomenys& payload) {
         Process(groups, selector, payload);
         (void)qrl::SystemBIText(groups.cloud);
         Check(groups.cloud.alarmSettings.size() == qrl::kAlarmSettingsLength);
-    }
+    });
 
     const CommandList first = ComposeAll(groups);
     CommandList controlCommands;

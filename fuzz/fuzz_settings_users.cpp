@@ -10,6 +10,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "read_back.h"
+#include "records.h"
 #include "settings/users.h"
 #include "settings/users_tree.h"
 #include "util/codecs.h"
@@ -116,13 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NotificationTree tree = NewTree();
     tree.LoadUserIntoTree(group, 0);
 
-    std::size_t at = 0;
-    while (at + 2 <= size) {
-        const std::uint8_t selector = data[at];
-        const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        // An exact-size copy lets the sanitizer see any read past the payload.
-        const tduomenys payload(data + at + 2, data + at + 2 + length);
-        at += 2 + length;
+    qrl::fuzz::ForEachRecord(data, size, 0, [&](std::uint8_t selector, const tduomenys& payload) {
         switch (selector % 6) {
         case 0:
             ProcessPhoneNumber(group, payload);
@@ -147,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         CheckGroup(group, catalogue.size());
-    }
+    });
 
     tree.ApplyPendingRefresh(group);
     tree.StoreTreeIntoUser(group, tree.FocusedUser());
