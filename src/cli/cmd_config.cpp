@@ -232,12 +232,6 @@ bool SendTimed(ModuleSession& session, CommandListRunner& runner, const CommandL
     return runner.Completed();
 }
 
-// "page / setting" as the lists of changes and of settings not taken show it.
-std::string PlaceText(const SettingPlace& place)
-{
-    return place.page.empty() ? place.setting : place.page + " / " + place.setting;
-}
-
 // Runs the event loop until the running bulk read ends, its items on the progress line (if any) as `what`.
 void WaitForBulkRead(ModuleSession& session, ProgressLine* progress, std::string_view what)
 {

@@ -233,8 +233,21 @@ void SessionController::ReadDone()
         Events.ModelApplied();
     if (Events.ReadEnded)
         Events.ReadEnded(true);
-    if (check && Events.WriteChecked)
-        Events.WriteChecked(CheckWrite(config_, link_.SettingsLocked(), writing_, true));
+    if (!check) {
+        Settle(Settlement::Read);
+        return;
+    }
+    const WriteCheck written = CheckWrite(config_, link_.SettingsLocked(), writing_, true);
+    if (Events.WriteChecked)
+        Events.WriteChecked(written);
+    if (written.Verified())
+        Settle(Settlement::FullWrite);
+}
+
+void SessionController::Settle(Settlement how)
+{
+    if (Events.Settled)
+        Events.Settled(how);
 }
 
 // ---- Write of all settings ----
@@ -298,8 +311,11 @@ void SessionController::ChangesReadBack()
     UpdateBusy();
     if (Events.ModelApplied)
         Events.ModelApplied();
+    const WriteCheck written = CheckWrite(config_, link_.SettingsLocked(), writing_, readBack);
     if (Events.WriteChecked)
-        Events.WriteChecked(CheckWrite(config_, link_.SettingsLocked(), writing_, readBack));
+        Events.WriteChecked(written);
+    if (written.Verified())
+        Settle(Settlement::ChangesWritten);
 }
 
 void SessionController::WriteFinished()

@@ -57,6 +57,14 @@ enum class PanelConnectStart : std::uint8_t
     BadPassword, // the PC password is not made of digits (CheckPanelLinkConversions says which)
 };
 
+// What made the model hold what the module holds.
+enum class Settlement : std::uint8_t
+{
+    Read,           // a read of all settings completed (not the read-back of a write)
+    FullWrite,      // the write of all settings, verified by its read-back
+    ChangesWritten, // "Send changes", verified by its read-back
+};
+
 // Timers of the session, milliseconds.
 inline constexpr int kClockMonitorMs = 1;        // the clock and the monitor after connect
 inline constexpr int kMonitorStartMs = 500;      // the monitor when the module is not read at connect
@@ -100,6 +108,9 @@ struct SessionEvents
     // A write was read back and compared with what was sent ("Send data to Module" when its read-back
     // completed or timed out, "Send changes" always).
     std::function<void(const WriteCheck& check)> WriteChecked;
+    // The model holds what the module holds (raised after ModelApplied, ReadEnded and WriteChecked): a read
+    // completed, or a write was verified. A write that was not verified leaves it unsaid.
+    std::function<void(Settlement how)> Settled;
 };
 
 class SessionController
@@ -185,6 +196,7 @@ private:
     void FollowRead();
     void ClockAndMonitor();
     void ReadDone();
+    void Settle(Settlement how);
     void WriteFinished();
     void ChangesReadBack();
     void WriteProgressTick();

@@ -586,6 +586,11 @@ std::string Words(const std::string& name)
 
 } // namespace
 
+std::string PlaceText(const SettingPlace& place)
+{
+    return place.page.empty() ? place.setting : place.page + " / " + place.setting;
+}
+
 SettingPlace PlaceOf(std::string_view path)
 {
     // The longest prefix decides; the control word's bits are set on several steps.

@@ -97,5 +97,7 @@ struct SettingPlace
     bool operator==(const SettingPlace&) const = default;
 };
 SettingPlace PlaceOf(std::string_view path);
+// "page / setting" as lists of changes name a setting ("GSM Modem / APN").
+std::string PlaceText(const SettingPlace& place);
 
 } // namespace qrl

@@ -3,6 +3,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "settings/module_config.h"
+#include "settings/session_ops.h"
 #include "settings/template_file.h"
 
 #include <algorithm>
@@ -77,6 +78,9 @@ struct ModelCopy
         config.ApplyReadResults(/*fromTemplate=*/false);
     }
 
+    // Replays a template as "Load Template" does; its headers set the copy up for the model they name.
+    void Load(const TemplateLoadResult& loaded) { ApplyTemplate(config, link, loaded); }
+
     VirtualClock clock;
     SimBus bus{clock};
     TQRL2 link{bus, clock, ""};
@@ -135,6 +139,17 @@ std::vector<SettingChange> DescribeWriteDifference(const ModuleConfig& like, con
          DiffListings(ModelJson(left.config, ModelView::Written), ModelJson(right.config, ModelView::Written)))
         changes.push_back({PlaceOf(d.path), std::move(d.before), std::move(d.after)});
     return changes;
+}
+
+std::optional<CommandList> TemplateWrite(const ModuleConfig& like, const TemplateLoadResult& loaded)
+{
+    if (!loaded.ok())
+        return std::nullopt;
+    ModelCopy copy(like);
+    copy.Load(loaded);
+    if (CheckWriteAll(copy.config, WriteAllMode::Template))
+        return std::nullopt;
+    return ComposeWriteAll(copy.config, /*settingsLocked=*/false, WriteAllMode::Template);
 }
 
 std::optional<CommandList> ComposeBaseline(const ModuleConfig& config, bool settingsLocked)

@@ -13,6 +13,7 @@
 #include "link/qrl2.h"
 #include "settings/command_list.h"
 #include "settings/settings_listing.h"
+#include "settings/template_file.h"
 #include "settings/write_all.h"
 
 #include <compare>
@@ -59,6 +60,12 @@ struct SettingChange
 // gives the model (product, type, catalogues) the lists were composed for.
 std::vector<SettingChange> DescribeWriteDifference(const ModuleConfig& like, const CommandList& before,
                                                    const CommandList& after);
+
+// The write of all settings a checked template holds: the template loaded into a copy of the model as
+// "Load Template" loads it, then the write composed from the copy as a template records it. Two such lists,
+// or one and the write composed from the pages, compare through DescribeWriteDifference. None when a value
+// of the template cannot be written again. `like` gives the catalogues and phrases.
+std::optional<CommandList> TemplateWrite(const ModuleConfig& like, const TemplateLoadResult& loaded);
 
 // The write a completed read of the connected module gives, as the model keeps it for "Send changes"; none
 // when a value read cannot be sent again.

@@ -154,6 +154,7 @@ ProgramPaths ResolveProgramPaths(const std::string& programFolder)
     paths.program = program.string();
     const fs::path appData = fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "QRL0 QRL1 Loader";
     paths.logs = (appData / "Logs").string() + "/";
+    paths.library = (appData / "Library").string();
 
     std::error_code ec;
     const fs::path share = program.parent_path() / "share" / "qrl-loader";
@@ -180,6 +181,11 @@ std::string SettingsIniPath()
 std::string LogFolder()
 {
     return ResolveProgramPaths(ProgramFolder()).logs;
+}
+
+std::string LibraryFolder()
+{
+    return ResolveProgramPaths(ProgramFolder()).library;
 }
 
 std::string UserFilesFolder()

@@ -22,7 +22,8 @@ void SetProgramFolderForTesting(const std::string& folder);
 //   Settings.ini and the start folder of the file dialogs move to the user's folders when that folder is not
 //   writable.
 // User folders: $XDG_CONFIG_HOME/qrl-loader/ (default ~/.config) for Settings.ini and
-// $XDG_DATA_HOME/QRL0 QRL1 Loader/ (default ~/.local/share) for logs (Logs/) and templates (Templates/).
+// $XDG_DATA_HOME/QRL0 QRL1 Loader/ (default ~/.local/share) for logs (Logs/), templates (Templates/) and the
+// module library (Library/).
 struct ProgramPaths
 {
     std::string program;     // the executable's folder
@@ -30,6 +31,7 @@ struct ProgramPaths
     std::string settingsIni; // the file Settings.ini
     std::string userFiles;   // where the template and compressed-log file dialogs start
     std::string logs;        // the log folder, with the final slash
+    std::string library;     // the module library: its index and the configurations it keeps
     bool installed = false;
 };
 ProgramPaths ResolveProgramPaths(const std::string& programFolder);
@@ -38,6 +40,7 @@ ProgramPaths ResolveProgramPaths(const std::string& programFolder);
 std::string DataFolder();
 std::string SettingsIniPath();
 std::string LogFolder();
+std::string LibraryFolder();
 // Created when missing, so that a file dialog can start in it.
 std::string UserFilesFolder();
 

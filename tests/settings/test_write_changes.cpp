@@ -32,6 +32,7 @@ struct ChangesRig
           session(config, link, clock, OperatingMode::Normal)
     {
         session.Events.WriteChecked = [this](const WriteCheck& c) { checks.push_back(c); };
+        session.Events.Settled = [this](Settlement how) { settled.push_back(how); };
         bus.Plug(module);
         EXPECT_TRUE(clock.RunUntil([&] { return session.ReadsCompleted() == 1 && !session.Busy(); }, 120000));
         clock.Advance(500); // the read's closing commands go out
@@ -59,6 +60,7 @@ struct ChangesRig
     ModuleConfig config;
     SessionController session;
     std::vector<WriteCheck> checks;
+    std::vector<Settlement> settled; // what made the model hold what the module holds, in order
 };
 
 TEST(SendChanges, OnlyTheEditedSettingsAreSentVerifiedAndBecomeTheBaseline)
@@ -94,6 +96,7 @@ TEST(SendChanges, OnlyTheEditedSettingsAreSentVerifiedAndBecomeTheBaseline)
     EXPECT_EQ(rig.SettingWrites(before), expected) << "exactly the two commands, nothing else";
     EXPECT_TRUE(rig.checks[0].Verified());
     EXPECT_EQ(rig.module.Settings().Get({0x81, 0, 0}).value().at(0), 'w');
+    EXPECT_EQ(rig.settled, (std::vector<Settlement>{Settlement::Read, Settlement::ChangesWritten}));
 
     // What the module now holds is the new baseline.
     EXPECT_TRUE(rig.session.ChangesOffered());
@@ -112,6 +115,7 @@ TEST(SendChanges, ASettingTheModuleDoesNotTakeIsTheOneLineOfTheCheck)
     EXPECT_TRUE(check.readBack);
     EXPECT_EQ(check.notTaken, (std::vector<SettingChange>{{{"GSM Modem", "APN"}, "\"web.example\"", "\"internet\""}}));
     EXPECT_EQ(rig.config.Gsm().apn, "internet") << "the page shows what the module holds";
+    EXPECT_EQ(rig.settled, std::vector<Settlement>{Settlement::Read}) << "a write not verified is not settled";
 }
 
 TEST(SendChanges, TheWriteOfAllSettingsChecksItselfAndItsOwnRulesAreNoDifference)
@@ -123,6 +127,8 @@ TEST(SendChanges, TheWriteOfAllSettingsChecksItselfAndItsOwnRulesAreNoDifference
     ASSERT_TRUE(rig.clock.RunUntil([&] { return !rig.checks.empty() && !rig.session.Busy(); }, 120000));
     EXPECT_TRUE(rig.checks[0].Verified());
     EXPECT_TRUE(rig.checks[0].notTaken.empty());
+    EXPECT_EQ(rig.settled, (std::vector<Settlement>{Settlement::Read, Settlement::FullWrite}))
+        << "the write's read-back is no read of its own";
 
     sim::SimulatorOptions options;
     options.ignoredWrites = {0x8B};
@@ -136,6 +142,7 @@ TEST(SendChanges, TheWriteOfAllSettingsChecksItselfAndItsOwnRulesAreNoDifference
         EXPECT_TRUE(c.place.setting.starts_with("Users #2 /")) << c.place.setting;
     EXPECT_EQ(refusing.checks[0].notTaken[0],
               (SettingChange{{"Users", "Users #2 / Number"}, "\"37060000042\"", "\"\""}));
+    EXPECT_EQ(refusing.settled, std::vector<Settlement>{Settlement::Read});
 }
 
 TEST(SendChanges, NotOfferedWithoutABaseline)
