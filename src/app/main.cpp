@@ -3,6 +3,7 @@
 #include "gui/changes_dialog.h"
 #include "gui/compressed_log_window.h"
 #include "gui/dialogs.h"
+#include "gui/library_window.h"
 #include "gui/log_window.h"
 #include "gui/main_window.h"
 #include "gui/phrase_editor_window.h"
@@ -35,7 +36,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLockFile>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <sstream>
 #include <unistd.h>
@@ -227,6 +230,12 @@ int main(int argc, char** argv)
         [](std::string_view key, std::string_view def) { return ReadIniValue("Settings", key, def); });
     options.langFile = langFile;
     options.dataFolder = dataFolder;
+    // Pictures of the windows keep their library in a folder of their own, so that the user's stays as it is.
+    QTemporaryDir pictureLibrary(QDir::tempPath() + "/qrl-loader-pictures-XXXXXX");
+    if (parser.isSet(screenshot))
+        options.libraryFolder = pictureLibrary.filePath("Library").toStdString();
+    else if (options.settings.moduleLibrary)
+        options.libraryFolder = LibraryFolder();
     const AnsiString interval = ReadIniValue("Settings", "SendInterval", "");
     if (!interval.empty() && std::all_of(interval.begin(), interval.end(), ::isdigit) && interval.size() < 4)
         options.sendIntervalMs = std::stoi(interval);
@@ -284,7 +293,7 @@ int main(int argc, char** argv)
         {
             QString file;
             std::function<void()> prepare;
-            QWidget* target = nullptr; // the main window when none
+            std::function<QWidget*()> target = {}; // the main window when none
         };
         static std::vector<Shot> sequence;
         static std::function<void(std::size_t)> next;
@@ -295,7 +304,7 @@ int main(int argc, char** argv)
             }
             sequence[i].prepare();
             QTimer::singleShot(200, [&, i] {
-                Grab(sequence[i].target ? sequence[i].target : &window, shots.folder + "/" + sequence[i].file);
+                Grab(sequence[i].target ? sequence[i].target() : &window, shots.folder + "/" + sequence[i].file);
                 next(i + 1);
             });
         };
@@ -328,7 +337,16 @@ int main(int argc, char** argv)
                                     window.Config().NotifyChanged(SettingsGroup::GsmModem);
                                     window.SendChangesClicked();
                                 },
-                                changes});
+                                [changes] { return changes; }});
+            // The module library with the read of the demo module, compared with the edited pages.
+            sequence.push_back({"modules.png",
+                                [&window, changes] {
+                                    changes->reject();
+                                    window.OpenLibrary();
+                                    window.LibraryView()->ChooseEntries({0});
+                                    window.LibraryView()->CompareButton()->click();
+                                },
+                                [&window]() -> QWidget* { return window.LibraryView(); }});
             // The control-panel link group of the GSM Modem step as the two panel module types show it.
             const std::pair<const char*, ModuleType> panelSteps[] = {
                 {"step-gsm-modem-keybus.png", ModuleType::AdvancedCommunicator},
@@ -341,14 +359,15 @@ int main(int argc, char** argv)
                                         window.OpenStep(gui::kStepGsmModem);
                                     }});
             sequence.push_back({"service_page.png", [&] { window.ShowSheet(gui::kMainPageLog); }});
-            sequence.push_back({"phrase_editor.png", [&] { phraseEditor.Open(); }, &phraseEditor});
+            sequence.push_back({"phrase_editor.png", [&] { phraseEditor.Open(); }, [&] { return &phraseEditor; }});
             sequence.push_back({"wizard_small_screen.png", [&] {
                                     window.ApplySizing(gui::SizingForScreen({1024, 600}));
                                     window.EnterWizard();
                                 }});
             // The live log window with the rows the demo module has streamed since the read.
-            sequence.push_back({"log.png", [&] { liveLog.Open(&window); }, &liveLog});
-            sequence.push_back({"update.png", [&] { ShowSampleUpdate(updateNotice, window); }, &updateNotice.Window()});
+            sequence.push_back({"log.png", [&] { liveLog.Open(&window); }, [&] { return &liveLog; }});
+            sequence.push_back({"update.png", [&] { ShowSampleUpdate(updateNotice, window); },
+                                [&]() -> QWidget* { return &updateNotice.Window(); }});
             QTimer::singleShot(300, [] { next(0); });
         });
         QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });

@@ -21,6 +21,30 @@ QString Utf8(const std::string& text)
 
 } // namespace
 
+QTableWidget* MakeChangesTable(QWidget* parent, const char* objectName)
+{
+    auto* table = new QTableWidget(0, 4, parent);
+    table->setObjectName(objectName);
+    table->setHorizontalHeaderLabels({"Step", "Setting", "Before", "After"});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void ShowChangeRows(QTableWidget* table, const std::vector<SettingChange>& rows)
+{
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const SettingChange& c = rows[static_cast<std::size_t>(r)];
+        const std::string* texts[] = {&c.place.page, &c.place.setting, &c.before, &c.after};
+        for (int column = 0; column < 4; ++column)
+            table->setItem(r, column, new QTableWidgetItem(Utf8(*texts[column])));
+    }
+    table->resizeColumnsToContents();
+}
+
 ChangesDialog::ChangesDialog(QWidget* parent)
     : QDialog(parent), preview_(MakeCaption(this, "PreviewLabel", "These settings will be written to the module:")),
       noChanges_(MakeCaption(this, "NoChangesLabel", "No setting was changed since the module was read.")),
@@ -28,7 +52,7 @@ ChangesDialog::ChangesDialog(QWidget* parent)
       notTaken_(MakeCaption(this, "NotTakenLabel", "The module did not take these settings:")),
       notReadBack_(
           MakeCaption(this, "NotReadBackLabel", "The module could not be read back: the write is not verified.")),
-      table_(new QTableWidget(0, 4, this)), send_(MakeButton(this, "SendChangesConfirmButton", "Send")),
+      table_(MakeChangesTable(this, "ChangesTable")), send_(MakeButton(this, "SendChangesConfirmButton", "Send")),
       cancel_(MakeButton(this, "ChangesCancelButton", "Cancel")), close_(MakeButton(this, "ChangesCloseButton", "OK"))
 {
     setObjectName("SendChangesForm");
@@ -36,12 +60,6 @@ ChangesDialog::ChangesDialog(QWidget* parent)
     // The main window waits while it is open: nothing starts that would change what it shows.
     setWindowModality(Qt::WindowModal);
     resize(kSize);
-    table_->setObjectName("ChangesTable");
-    table_->setHorizontalHeaderLabels({"Step", "Setting", "Before", "After"});
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setStretchLastSection(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -78,14 +96,7 @@ void ChangesDialog::ShowRows(QLabel* heading, const std::vector<SettingChange>& 
 {
     for (QLabel* label : {preview_, noChanges_, verified_, notTaken_, notReadBack_})
         label->setVisible(label == heading);
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        const SettingChange& c = rows[static_cast<std::size_t>(r)];
-        const std::string* texts[] = {&c.place.page, &c.place.setting, &c.before, &c.after};
-        for (int column = 0; column < 4; ++column)
-            table_->setItem(r, column, new QTableWidgetItem(Utf8(*texts[column])));
-    }
-    table_->resizeColumnsToContents();
+    ShowChangeRows(table_, rows);
     table_->setVisible(!rows.empty());
     send_->setVisible(preview);
     cancel_->setVisible(preview);

@@ -16,6 +16,11 @@ class QTableWidget;
 
 namespace qrl::gui {
 
+// A table of settings in a person's words: step, setting, before, after (what the "Send changes" window and
+// the module library show).
+QTableWidget* MakeChangesTable(QWidget* parent, const char* objectName);
+void ShowChangeRows(QTableWidget* table, const std::vector<SettingChange>& rows);
+
 class ChangesDialog : public QDialog
 {
     Q_OBJECT

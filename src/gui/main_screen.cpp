@@ -106,6 +106,9 @@ MainScreen::MainScreen(QWidget* parent)
     // The module's stored modem history, or a ".glc" file of it.
     auto* compressedLog = MakeButton(this, "CompressedLogButton", "Compressed log");
     connect(compressedLog, &QPushButton::clicked, this, [] { OpenCompressedLogWindow(); });
+    // The module library: every module read or written here, with its kept configurations.
+    auto* modules = MakeButton(this, "ModulesButton", "Modules");
+    connect(modules, &QPushButton::clicked, this, &MainScreen::ModulesClicked);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
@@ -121,6 +124,7 @@ MainScreen::MainScreen(QWidget* parent)
     right->addWidget(templates);
     right->addWidget(showLog);
     right->addWidget(compressedLog);
+    right->addWidget(modules);
     right->addWidget(BuildManualsGroup());
     right->addStretch();
 

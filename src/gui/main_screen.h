@@ -1,7 +1,7 @@
 #pragma once
 // The "Main Screen" sheet: the way into the settings ("Manual Configuration"), the template load, the
-// factory default, the module type, the language, the compressed-log window and the manuals found beside
-// the program.
+// factory default, the module type, the language, the compressed-log window, the module library and the
+// manuals found beside the program.
 
 #include "lang/manuals.h"
 #include "settings/qrl2cr.h"
@@ -52,6 +52,7 @@ signals:
     void LanguageChosen(int index);
     void ModuleTypeClicked(ModuleType type);
     void ShowLogWindowClicked();
+    void ModulesClicked();
 
 private:
     QWidget* BuildModuleTypeGroup();

@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/lang_adapter.h"
 #include "gui/lang_tools.h"
+#include "gui/library_window.h"
 #include "gui/log_window.h"
 #include "gui/main_screen.h"
 #include "gui/main_status_bar.h"
@@ -14,6 +15,7 @@
 #include "gui/template_actions.h"
 #include "gui/widget_helpers.h"
 #include "gui/wizard_steps.h"
+#include "library/library_ops.h"
 #include "link/commands.h"
 #include "settings/catalogues.h"
 #include "util/codepage.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -104,6 +107,14 @@ MainWindow::MainWindow(DeviceBus& bus, TimerService& timers, MainWindowOptions o
     liveLog_ = std::make_unique<LiveLogSession>(*link_, *config_,
                                                 LiveLogOptions{options_.settings.logFull, options_.settings.logDebug});
     templates_ = std::make_unique<TemplateActions>(*session_, lang_);
+    if (!options_.libraryFolder.empty()) {
+        library_ = std::make_unique<library::ModuleLibrary>(options_.libraryFolder);
+        // Said once, after start-up; the program works on without the library.
+        if (!library_->Notice().empty())
+            MessageService::Instance().ShowLater(QString::fromStdString(library_->Notice()),
+                                                 library_->Available() ? MessageKind::Information
+                                                                       : MessageKind::Warning);
+    }
 
     BuildSheets();
     WireSession();
@@ -135,6 +146,8 @@ MainWindow::~MainWindow()
     config_->GroupChanged = nullptr;
     config_->LayoutChanged = nullptr;
     delete takeCentralWidget();
+    delete libraryWindow_;
+    library_.reset();
     templates_.reset();
     liveLog_.reset();
     session_.reset();
@@ -334,6 +347,7 @@ void MainWindow::WireSession()
     events.LockStateKnown = [this] { ApplyLock(); };
     events.BusyChanged = [this] { SetBusy(session_->Busy()); };
     events.WriteChecked = [this](const WriteCheck& check) { changesDialog_->ShowCheck(check); };
+    events.Settled = [this](Settlement how) { KeepInLibrary(how); };
     events.StatusChanged = [this] { StatusChanged(); };
 }
 
@@ -388,6 +402,7 @@ void MainWindow::WireViews()
     connect(mainScreen_, &MainScreen::FactoryDefaultClicked, this, &MainWindow::FactoryDefaultClicked);
     connect(mainScreen_, &MainScreen::LanguageChosen, this, &MainWindow::SelectLanguage);
     connect(mainScreen_, &MainScreen::ModuleTypeClicked, this, &MainWindow::ModuleTypeClicked);
+    connect(mainScreen_, &MainScreen::ModulesClicked, this, &MainWindow::OpenLibrary);
     connect(mainScreen_, &MainScreen::ShowLogWindowClicked, this, [this] {
         if (OpenEventLog)
             OpenEventLog();
@@ -682,6 +697,41 @@ void MainWindow::SaveTemplateClicked()
     for (SettingsPage* page : wizard_->SettingsPages())
         page->StorePendingEdits();
     templates_->Save();
+}
+
+void MainWindow::KeepInLibrary(Settlement how)
+{
+    if (!library_ || !library_->Available())
+        return;
+    std::string error;
+    if (library::KeepConfiguration(*library_, *config_, *link_, library::KindOf(how),
+                                   QDateTime::currentMSecsSinceEpoch(), &error)) {
+        if (libraryWindow_)
+            libraryWindow_->Refresh();
+    } else if (!std::exchange(libraryFailureSaid_, true)) {
+        MessageService::Instance().ShowLater(
+            QString::fromStdString("The module library could not keep this configuration: " + error),
+            MessageKind::Warning);
+    }
+}
+
+void MainWindow::OpenLibrary()
+{
+    if (!library_) {
+        WideMessagedlg(QString("The module library is switched off (ModuleLibrary=0 in Settings.ini)."),
+                       MessageKind::Information, kButtonOk);
+        return;
+    }
+    if (!library_->Available()) {
+        WideMessagedlg(QString::fromStdString(library_->Notice()), MessageKind::Warning, kButtonOk);
+        return;
+    }
+    if (!libraryWindow_) {
+        libraryWindow_ = new LibraryWindow(*library_, *config_, *link_, this);
+        libraryWindow_->LoadEntry = [this](const QString& file) { templates_->LoadFile(file); };
+        TranslateWindows(lang_, kCurrentLanguage, {libraryWindow_});
+    }
+    libraryWindow_->Open();
 }
 
 void MainWindow::LoadTemplateClicked()

@@ -6,6 +6,7 @@
 
 #include "gui/wizard_steps.h"
 #include "lang/lang_file.h"
+#include "library/module_library.h"
 #include "link/qrl2.h"
 #include "log/live_log_session.h"
 #include "settings/module_config.h"
@@ -30,6 +31,7 @@ namespace qrl::gui {
 
 class ChangesDialog;
 
+class LibraryWindow;
 class LogWindow;
 class MainScreen;
 class MainStatusBar;
@@ -60,6 +62,7 @@ struct MainWindowOptions
     std::string langFile;   // comps.txt
     std::string dataFolder; // CID_Descriptions.txt, CustomCIDSMS.txt, pictures/
     int sendIntervalMs = TQRL2::kSendInterval;
+    std::string libraryFolder; // the module library's folder; empty: no library
 };
 
 class MainWindow : public QMainWindow
@@ -98,6 +101,10 @@ public:
     std::function<void()> OpenUpdateCheck;
     // The phrase editor ("Add phrase to comps.txt" of the service page), created by the program likewise.
     std::function<void()> OpenPhraseEditor;
+    // The module library (none when Settings.ini switches it off) and its "Modules" window.
+    library::ModuleLibrary* Library() const { return library_.get(); }
+    LibraryWindow* LibraryView() const { return libraryWindow_; }
+    void OpenLibrary();
     // The live log window: "Show event log" and "Show log form" open it, "Save log" saves through it, the
     // link's connect and disconnect switch its lamp and a full GPRS log empties it.
     void AttachLogWindow(LogWindow* window);
@@ -164,6 +171,8 @@ private:
     void SendRawCommand(const QString& text);
     void SaveLogClicked();
     void WrongPasswordWarnings();
+    // A read completed or a write was verified: the module's configuration goes into the library.
+    void KeepInLibrary(Settlement how);
     void OpenStepNamed(const std::string& step);
     QString PictureFolder() const;
 
@@ -177,6 +186,9 @@ private:
     std::unique_ptr<LiveLogSession> liveLog_;
     std::unique_ptr<PageContext> pageContext_;
     std::unique_ptr<TemplateActions> templates_;
+    std::unique_ptr<library::ModuleLibrary> library_;
+    LibraryWindow* libraryWindow_ = nullptr;
+    bool libraryFailureSaid_ = false;           // a configuration the library could not keep is said once per run
     std::unique_ptr<Timer> firstIdleTimer_;     // the first idle step after start-up
     std::unique_ptr<Timer> indicatorTimer_;     // indicator LED and operator label, every 200 ms
     std::unique_ptr<Timer> wrongPasswordTimer_; // the panel's wrong-password warnings

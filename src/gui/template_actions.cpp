@@ -57,6 +57,11 @@ void TemplateActions::Load()
     if (name.isEmpty())
         return;
     folder_ = QFileInfo(name).absolutePath();
+    LoadFile(name);
+}
+
+void TemplateActions::LoadFile(const QString& name)
+{
     const std::optional<TemplateLoadResult> loaded = session_.LoadTemplate(name.toStdString());
     if (!loaded)
         return;

@@ -23,6 +23,8 @@ public:
     void Save();
     // Asks for a template and loads it. A file that does not check out changes nothing and is reported.
     void Load();
+    // Loads a template chosen elsewhere (a configuration the module library kept), with the same messages.
+    void LoadFile(const QString& name);
 
     // The step a refused check names ("Users", "GPRS", ...).
     std::function<void(const std::string& step)> OpenStep;

@@ -20,6 +20,7 @@ StartupSettings ReadStartupSettings(const IniReader& read)
     s.manualSerial = read("MANUALSERIAL", "");
     // Only "0" unticks the box; any other text leaves it ticked.
     s.readOnConnect = read("READONCONNECT", "") != "0";
+    s.moduleLibrary = read("ModuleLibrary", "1") != "0";
     return s;
 }
 

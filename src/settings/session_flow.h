@@ -35,6 +35,7 @@ struct StartupSettings
     bool autoUpdate = true;
     AnsiString manualSerial; // the only module serial accepted; empty: any module
     bool readOnConnect = true;
+    bool moduleLibrary = true; // keep every read and verified write in the module library; "0" switches it off
 };
 
 // Reads the keys of [Settings] through read(key, default), in the order the program has always read them.

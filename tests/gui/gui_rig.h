@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -89,6 +91,19 @@ inline QString Numbered(int number)
     return "#" + QString::number(number);
 }
 
+// The texts of a table's rows, cell by cell.
+inline std::vector<QStringList> TableRows(const QTableWidget* table)
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 struct Rig
 {
     // langFile: the numbered phrases unless a test is about what the texts say (kProgramLangFile).
@@ -101,11 +116,17 @@ struct Rig
         MessageService::Instance().SetUnattended(true);
         so.answerLatencyMs = 1;
         module = std::make_unique<sim::ModuleSimulator>(timers, so);
-        MainWindowOptions options;
         options.settings.mode = mode;
         options.langFile = std::move(langFile);
         options.dataFolder = QRL_DATA_DIR;
         options.sendIntervalMs = 1;
+        options.libraryFolder = LibraryFolder();
+        MakeWindow();
+    }
+    // A new main window with the rig's options (the program started again); the old one goes first.
+    void MakeWindow()
+    {
+        window.reset();
         window = std::make_unique<MainWindow>(bus, timers, options);
         window->QuitProgram = [this] { ++quits; };
     }
@@ -142,6 +163,8 @@ struct Rig
         window->Wizard()->SendDataButton()->click();
         return RunUntil([&] { return window->ReadsCompleted() > before; }, 2 * kReadLimitMs);
     }
+    // The module library of the window: in the rig's folder.
+    std::string LibraryFolder() const { return folder.File("Library"); }
     template <class T>
     T* Find(const char* name) const
     {
@@ -149,6 +172,7 @@ struct Rig
     }
 
     test::TempDir folder;
+    MainWindowOptions options;
     QtTimerService timers;
     SimBus bus{timers};
     std::unique_ptr<sim::ModuleSimulator> module;

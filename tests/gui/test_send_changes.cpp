@@ -43,18 +43,7 @@ struct ChangesRig
         ASSERT_EQ(EditNumber(rig.window->Config().Users(), 0, "37069999999"), NumberEdit::Stored);
         rig.window->Config().NotifyChanged(SettingsGroup::Users);
     }
-    std::vector<QStringList> TableRows() const
-    {
-        const QTableWidget* table = rig.Find<QTableWidget>("ChangesTable");
-        std::vector<QStringList> rows;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < table->columnCount(); ++c)
-                row << table->item(r, c)->text();
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<QStringList> TableRows() const { return test_rig::TableRows(rig.Find<QTableWidget>("ChangesTable")); }
     // The setting writes the module received from `from` on, without the report byte.
     std::vector<tduomenys> SettingWrites(std::size_t from) const
     {

@@ -24,13 +24,18 @@ TEST(StartupSettings, KeysAndTheirDefaults)
         OperatingMode mode;
         bool readOnConnect;
         bool autoUpdate;
+        bool moduleLibrary = true;
     };
     const Case cases[] = {
         {{}, OperatingMode::Normal, true, true},
         {{{"Code", "abc"}}, OperatingMode::Normal, true, true},
         {{{"Code", "38507"}, {"READONCONNECT", "0"}}, OperatingMode::Service, false, true},
-        {{{"Code", "7"}, {"READONCONNECT", "false"}}, OperatingMode::Engineering, true, true},
-        {{{"READONCONNECT", "no"}, {"AutoUpdate", "0"}}, OperatingMode::Normal, true, false},
+        {{{"Code", "7"}, {"READONCONNECT", "false"}, {"ModuleLibrary", "no"}}, OperatingMode::Engineering, true, true},
+        {{{"READONCONNECT", "no"}, {"AutoUpdate", "0"}, {"ModuleLibrary", "0"}},
+         OperatingMode::Normal,
+         true,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.ini));
@@ -43,9 +48,10 @@ TEST(StartupSettings, KeysAndTheirDefaults)
         EXPECT_EQ(s.mode, c.mode);
         EXPECT_EQ(s.readOnConnect, c.readOnConnect);
         EXPECT_EQ(s.autoUpdate, c.autoUpdate);
+        EXPECT_EQ(s.moduleLibrary, c.moduleLibrary);
         EXPECT_EQ(s.language, "English");
         EXPECT_EQ(order, (std::vector<std::string>{"Language", "Code", "LOGFULL", "LOGDEBUG", "AutoUpdate",
-                                                   "MANUALSERIAL", "READONCONNECT"}));
+                                                   "MANUALSERIAL", "READONCONNECT", "ModuleLibrary"}));
     }
 }
 
