@@ -21,6 +21,9 @@ namespace qrl::gui {
 namespace {
 
 constexpr QSize kSize{900, 640};
+// Columns are sized to the texts of this many rows: with thousands of modules, sizing to every row would
+// cost more than the list itself.
+constexpr int kSizedRows = 100;
 
 QString Utf8(const std::string& text)
 {
@@ -42,6 +45,7 @@ QTableView* MakeRowsView(QWidget* parent, const char* objectName, TextRowsModel*
     view->setSelectionMode(severalRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
     view->setWordWrap(false);
     return view;
 }
@@ -64,6 +68,8 @@ LibraryWindow::LibraryWindow(library::ModuleLibrary& library, ModuleConfig& page
     setObjectName("ModuleLibraryForm");
     setWindowTitle("Modules");
     resize(kSize);
+    // Enter compares what is chosen; Esc closes.
+    compare_->setDefault(true);
     compare_->setToolTip("One entry chosen: what differs between it and the pages. Two chosen: what differs "
                          "between the older and the newer.");
     load_->setToolTip("Puts the chosen configuration into the pages, as a template is loaded.");
@@ -113,6 +119,12 @@ void LibraryWindow::Open()
     show();
     raise();
     activateWindow();
+}
+
+void LibraryWindow::SetBusy(bool busy)
+{
+    busy_ = busy;
+    UpdateButtons();
 }
 
 void LibraryWindow::Refresh()
@@ -183,7 +195,7 @@ void LibraryWindow::UpdateButtons()
 {
     const std::size_t chosen = ChosenEntries().size();
     compare_->setEnabled(chosen == 1 || chosen == 2);
-    load_->setEnabled(chosen == 1);
+    load_->setEnabled(chosen == 1 && !busy_);
     delete_->setEnabled(chosen == 1);
 }
 

@@ -34,6 +34,8 @@ public:
     void Refresh();
     // Shows the window with the library as it is now.
     void Open();
+    // While a long operation runs, "Load" waits (the session would refuse the template).
+    void SetBusy(bool busy);
 
     // Chooses a module by its row (the most recently seen first) and entries of its history by their rows
     // (the oldest first), as the mouse does.
@@ -66,6 +68,7 @@ private:
     std::vector<library::KnownModule> modules_;
     std::vector<library::Entry> history_;
     std::string chosenSerial_;
+    bool busy_ = false;
 
     TextRowsModel* modulesModel_;
     TextRowsModel* historyModel_;

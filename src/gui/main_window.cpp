@@ -593,6 +593,8 @@ void MainWindow::SetBusy(bool busy)
         w->setEnabled(!busy);
     mainScreen_->SetBusy(busy);
     servicePage_->SetBusy(busy);
+    if (libraryWindow_)
+        libraryWindow_->SetBusy(busy);
     ShowChangesOffered();
     for (SettingsPage* page : wizard_->SettingsPages())
         page->ShowBusy(session_->Running());
@@ -729,6 +731,7 @@ void MainWindow::OpenLibrary()
     if (!libraryWindow_) {
         libraryWindow_ = new LibraryWindow(*library_, *config_, *link_, this);
         libraryWindow_->LoadEntry = [this](const QString& file) { templates_->LoadFile(file); };
+        libraryWindow_->SetBusy(session_->Busy());
         TranslateWindows(lang_, kCurrentLanguage, {libraryWindow_});
     }
     libraryWindow_->Open();
