@@ -411,6 +411,12 @@ bool ModuleLibrary::Remove(long long id, std::string* error)
             *error = "no such entry in the module library";
         return false;
     }
+    // Only a file the library keeps is removed: an index edited by hand could name any file.
+    if (!KeptHere(entry->file)) {
+        if (error)
+            *error = entry->file + ": not a file of the module library in " + folder_;
+        return false;
+    }
     // The row goes only with its file: a file that stays keeps its row.
     QSqlDatabase db = Database(connection_);
     QSqlQuery q(db);
@@ -431,6 +437,17 @@ bool ModuleLibrary::Remove(long long id, std::string* error)
         return false;
     }
     return db.commit();
+}
+
+bool ModuleLibrary::KeptHere(const std::string& file) const
+{
+    std::error_code ec;
+    const fs::path kept = fs::weakly_canonical(file, ec);
+    const fs::path folder = fs::weakly_canonical(folder_, ec);
+    if (ec || !IsTemplateFileName(kept.filename().string()))
+        return false;
+    // FOLDER/SERIAL/NAME.mpf
+    return kept.parent_path().parent_path() == folder;
 }
 
 long long ModuleLibrary::Count() const

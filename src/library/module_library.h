@@ -116,6 +116,8 @@ private:
     bool Rebuild(int* kept);
     void SetAside();
     bool Insert(const Entry& entry, long long* id);
+    // Whether a file is one the library keeps: a template file in a module's folder of the library.
+    bool KeptHere(const std::string& file) const;
     std::string IndexPath() const;
 
     std::string folder_;

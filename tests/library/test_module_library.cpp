@@ -68,6 +68,23 @@ void SetUserVersion(const std::string& index, int version)
     QSqlDatabase::removeDatabase("test-user-version");
 }
 
+// Points an entry of an index at another file, as a hand edit of the index would.
+void SetEntryFile(const std::string& folder, long long id, const std::string& file)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "test-entry-file");
+        db.setDatabaseName(QString::fromStdString(folder + "/library.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare("UPDATE entries SET file = ? WHERE id = ?");
+        q.addBindValue(QString::fromStdString(file));
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("test-entry-file");
+}
+
 bool SameEntry(const Entry& a, const Entry& b)
 {
     return a.module.serial == b.module.serial && a.module.owner == b.module.owner && a.timeMs == b.timeMs &&
@@ -138,6 +155,14 @@ TEST_F(LibraryTest, KeepsEntriesAsFilesAndAnswersByModule)
     EXPECT_EQ(library.History("0001234").size(), 2u);
     EXPECT_FALSE(library.Remove(added[2].id, &error));
     EXPECT_EQ(library.Count(), 3);
+
+    // An index edited by hand cannot make Delete remove a file outside the library.
+    const std::string outside = dir.File("outside.mpf");
+    test::WriteFileText(outside, "precious");
+    SetEntryFile(Folder(), added[0].id, outside);
+    EXPECT_FALSE(library.Remove(added[0].id, &error));
+    EXPECT_NE(error.find("not a file of the module library"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(outside));
 }
 
 // Whatever happened to the index, the kept files bring every entry back; a damaged index is set aside.
