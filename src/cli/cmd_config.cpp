@@ -4,6 +4,7 @@
 
 #include "cli/changes_file.h"
 #include "cli/module_session.h"
+#include "cli/offline_model.h"
 #include "cli/progress_line.h"
 #include "cli/subcommand.h"
 #include "cli/tool_config.h"
@@ -62,46 +63,6 @@ int ReportRefusal(const std::string& command, const WriteAllRefusal& refusal, st
 {
     err << WideToUtf8(refusal.message) << '\n';
     return Fail(command, "nothing was written; see the \"" + refusal.step + "\" settings", err);
-}
-
-// A model with a link that never sees a module: templates are loaded into it as into the program with no
-// module connected.
-struct OfflineModel
-{
-    VirtualClock clock;
-    SimBus bus{clock};
-    TQRL2 link{bus, clock, ""};
-    std::unique_ptr<ModuleConfig> config;
-    std::string modelWord; // of the loaded template's header
-
-    ~OfflineModel()
-    {
-        if (config)
-            config->Detach();
-    }
-};
-
-std::unique_ptr<OfflineModel> MakeOfflineModel(std::ostream& err)
-{
-    auto model = std::make_unique<OfflineModel>();
-    model->config = MakeToolConfig(err);
-    model->config->Attach(model->link, model->clock);
-    return model;
-}
-
-std::unique_ptr<OfflineModel> LoadOffline(const std::string& fileName, std::ostream& err, int& status)
-{
-    auto model = MakeOfflineModel(err);
-    const TemplateLoadResult result = LoadTemplate(*model->config, model->link, fileName);
-    for (const std::string& message : result.ok() ? result.messages : std::vector<std::string>{})
-        err << message << '\n';
-    if (!result.ok()) {
-        status = ReportLoadFailure(fileName, result, err);
-        return nullptr;
-    }
-    if (result.model)
-        model->modelWord = result.model->modelWord;
-    return model;
 }
 
 bool IsOption(const std::string& arg)

@@ -9,6 +9,7 @@
 #include "gui/main_screen.h"
 #include "gui/main_status_bar.h"
 #include "gui/progress_window.h"
+#include "gui/report_action.h"
 #include "gui/service_page.h"
 #include "gui/settings_page.h"
 #include "gui/settings_pages.h"
@@ -413,6 +414,8 @@ void MainWindow::WireViews()
     connect(changesDialog_, &ChangesDialog::SendConfirmed, this,
             [this] { session_->SendChanges(std::exchange(previewedChanges_, {})); });
     connect(wizard_->SaveTemplateButton(), &QPushButton::clicked, this, &MainWindow::SaveTemplateClicked);
+    connect(wizard_->PrintReportButton(), &QPushButton::clicked, this,
+            [this] { PrintReport(*wizard_, *config_, *link_, *session_); });
     connect(wizard_->CancelButton(), &QPushButton::clicked, this, &MainWindow::WizardCancel);
     connect(wizard_->ShowEventLogButton(), &QPushButton::clicked, this, [this] {
         if (OpenEventLog)

@@ -1,6 +1,7 @@
 #include "gui/wizard_steps.h"
 
 #include "gui/settings_page.h"
+#include "gui/widget_helpers.h"
 #include "settings/gsm_modem.h"
 #include "settings/module_state.h"
 
@@ -110,7 +111,8 @@ WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     : QWidget(parent), leftPanel_(new QWidget(this)), pages_(new QStackedWidget(this)), group_(new QButtonGroup(this)),
       marker_(nullptr), sendData_(new QPushButton("Send data to Module", this)),
       sendChanges_(new QPushButton("Send changes", this)), saveTemplate_(new QPushButton("Save New Template", this)),
-      cancel_(new QPushButton("Cancel", this)), readOption_(new QCheckBox("Read QRL5 settings on connect", this))
+      printReport_(MakeButton(this, "PrintReportButton", "Print report")), cancel_(new QPushButton("Cancel", this)),
+      readOption_(new QCheckBox("Read QRL5 settings on connect", this))
 {
     setObjectName("WizardSheet");
     leftPanel_->setObjectName("StepPanel");
@@ -171,6 +173,7 @@ WizardSheet::WizardSheet(const QString& pictureFolder, QWidget* parent)
     // The read option on a line of its own: with the three buttons it would not fit in every language.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveTemplate_);
+    buttons->addWidget(printReport_);
     buttons->addStretch();
     buttons->addWidget(sendChanges_);
     buttons->addWidget(sendData_);

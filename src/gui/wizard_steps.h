@@ -104,6 +104,8 @@ public:
     // "Send changes": shown by the main window while the model has the baseline of a read.
     QPushButton* SendChangesButton() const { return sendChanges_; }
     QPushButton* SaveTemplateButton() const { return saveTemplate_; }
+    // "Print report": the configuration report of the model on screen.
+    QPushButton* PrintReportButton() const { return printReport_; }
     QPushButton* CancelButton() const { return cancel_; }
     QLabel* StepMarker() const { return marker_; }
     // "Read QRL5 settings on connect".
@@ -148,6 +150,7 @@ private:
     QPushButton* sendData_;
     QPushButton* sendChanges_;
     QPushButton* saveTemplate_;
+    QPushButton* printReport_;
     QPushButton* cancel_;
     QCheckBox* readOption_;
     QPushButton* showEventLog_ = nullptr;

@@ -131,7 +131,10 @@ bool IsContainer(const Json* j)
     return j && (j->kind == Json::Kind::Object || (j->kind == Json::Kind::Array && !j->oneLine));
 }
 
-void DiffInto(const Json* a, const Json* b, const std::string& path, std::vector<SettingDifference>& out)
+// Walks two listings side by side and calls leaf(path, a, b) for every leaf either of them holds there (a row
+// counts as one leaf); a side that lacks it gives null.
+template <class LeafVisit>
+void WalkPair(const Json* a, const Json* b, const std::string& path, const LeafVisit& leaf)
 {
     static const Json emptyObject;
     static const Json emptyArray = Json::Array();
@@ -151,20 +154,17 @@ void DiffInto(const Json* a, const Json* b, const std::string& path, std::vector
             return at == j->names.end() ? nullptr : &j->values[static_cast<std::size_t>(at - j->names.begin())];
         };
         for (const std::string& name : names)
-            DiffInto(find(a, name), find(b, name), path.empty() ? name : path + "." + name, out);
+            WalkPair(find(a, name), find(b, name), path.empty() ? name : path + "." + name, leaf);
         return;
     }
     if (containers) {
         const std::size_t n = std::max(a->items.size(), b->items.size());
         for (std::size_t i = 0; i < n; ++i)
-            DiffInto(i < a->items.size() ? &a->items[i] : nullptr, i < b->items.size() ? &b->items[i] : nullptr,
-                     path + "[" + std::to_string(i) + "]", out);
+            WalkPair(i < a->items.size() ? &a->items[i] : nullptr, i < b->items.size() ? &b->items[i] : nullptr,
+                     path + "[" + std::to_string(i) + "]", leaf);
         return;
     }
-    const std::string left = a ? Render(*a) : "(none)";
-    const std::string right = b ? Render(*b) : "(none)";
-    if (left != right)
-        out.push_back({path, left, right});
+    leaf(path, a, b);
 }
 
 // ---- The model as JSON: one object per settings group ----
@@ -502,8 +502,24 @@ Json ModelJson(const ModuleConfig& c, ModelView view)
 std::vector<SettingDifference> DiffListings(const Json& before, const Json& after)
 {
     std::vector<SettingDifference> out;
-    DiffInto(&before, &after, "", out);
+    WalkPair(&before, &after, "", [&out](const std::string& path, const Json* a, const Json* b) {
+        std::string left = a ? Render(*a) : "(none)";
+        std::string right = b ? Render(*b) : "(none)";
+        if (left != right)
+            out.push_back({path, std::move(left), std::move(right)});
+    });
     return out;
+}
+
+std::vector<ListingLeaf> ListingLeaves(const Json& listing)
+{
+    std::vector<ListingLeaf> leaves;
+    // Against nothing, every leaf of the listing differs: the walk of DiffListings visits each of them.
+    WalkPair(nullptr, &listing, "", [&leaves](const std::string& path, const Json*, const Json* value) {
+        if (value)
+            leaves.push_back({path, value});
+    });
+    return leaves;
 }
 
 const Json* FindInListing(const Json& listing, std::string_view path)

@@ -84,6 +84,14 @@ struct SettingDifference
     bool operator==(const SettingDifference&) const = default;
 };
 std::vector<SettingDifference> DiffListings(const Json& before, const Json& after);
+// Every leaf of a listing in its order, with its path as DiffListings names it; a row is one leaf, and an empty
+// container has none. The values point into the listing.
+struct ListingLeaf
+{
+    std::string path;
+    const Json* value = nullptr;
+};
+std::vector<ListingLeaf> ListingLeaves(const Json& listing);
 // "path: before -> after".
 std::string DiffLine(const SettingDifference& d);
 
