@@ -2,6 +2,7 @@
 
 #include "settings/session_ops.h"
 #include "settings/template_file.h"
+#include "settings/write_all.h"
 #include "util/codepage.h"
 
 namespace qrl::library {
@@ -45,7 +46,7 @@ ModuleFacts FactsOf(const ModuleConfig& config, const TQRL2& link)
             WideToUtf8(config.Names().ownerName)};
 }
 
-std::optional<Entry> KeepConfiguration(ModuleLibrary& library, ModuleConfig& config, TQRL2& link, EntryKind kind,
+std::optional<Entry> KeepConfiguration(ModuleLibrary& library, const ModuleConfig& config, TQRL2& link, EntryKind kind,
                                        std::int64_t timeMs, std::string* error)
 {
     if (!library.Available()) {
@@ -53,13 +54,17 @@ std::optional<Entry> KeepConfiguration(ModuleLibrary& library, ModuleConfig& con
             *error = library.Notice();
         return std::nullopt;
     }
-    const TemplateRecording recording = RecordTemplate(config, link);
-    if (recording.refusal) {
+    // The write of what the model holds, recorded as "Save Template" records it but without the write's own
+    // preparations, which would change the pages: keeping a configuration changes nothing.
+    if (const auto refusal = CheckWriteAll(config, WriteAllMode::Template)) {
         if (error)
-            *error = "the configuration holds a value that cannot be kept (" + recording.refusal->step + ")";
+            *error = "the configuration holds a value that cannot be kept (" + refusal->step + ")";
         return std::nullopt;
     }
-    return library.Add(FactsOf(config, link), kind, recording.records, timeMs, error);
+    const CommandList write =
+        ComposeWriteAll(config, link.SettingsLocked() && link.Connected(), WriteAllMode::Template);
+    return library.Add(FactsOf(config, link), kind, RecordCommands(link, write, config.State().modelName), timeMs,
+                       error);
 }
 
 std::optional<std::vector<SettingChange>> DescribeDifference(const ModuleConfig& like, const std::string& beforeFile,

@@ -22,8 +22,9 @@ EntryKind KindOf(Settlement how);
 // The module the link has open, with the owner name the model holds.
 ModuleFacts FactsOf(const ModuleConfig& config, const TQRL2& link);
 
-// Records the configuration as "Save Template" records it and keeps it for the connected module.
-std::optional<Entry> KeepConfiguration(ModuleLibrary& library, ModuleConfig& config, TQRL2& link, EntryKind kind,
+// Records the configuration as "Save Template" records it and keeps it for the connected module. The model
+// is not changed.
+std::optional<Entry> KeepConfiguration(ModuleLibrary& library, const ModuleConfig& config, TQRL2& link, EntryKind kind,
                                        std::int64_t timeMs, std::string* error = nullptr);
 
 // The settings that differ between two kept configurations, "before" the first. Nothing, with *error, when a

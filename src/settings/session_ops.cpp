@@ -150,6 +150,16 @@ void ResetRunner::WaitOver()
 
 // ---- Templates ----
 
+tduomenys RecordCommands(TQRL2& link, const CommandList& commands, const std::string& modelWord)
+{
+    link.BeginTemplate(modelWord);
+    for (const PlannedCommand& command : commands)
+        link.Send(command.report, command.pauseAfterMs);
+    tduomenys records = link.GetTemplateData();
+    link.EndTemplate();
+    return records;
+}
+
 TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord)
 {
     TemplateRecording recording;
@@ -160,11 +170,8 @@ TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_
         return recording;
     }
     PrepareSerialSettingsForWrite(config.PanelLink(), config.ControlWord().moduleType);
-    link.BeginTemplate(modelWord.empty() ? config.State().modelName : std::string(modelWord));
-    for (const PlannedCommand& command : plan.commands)
-        link.Send(command.report, command.pauseAfterMs);
-    recording.records = link.GetTemplateData();
-    link.EndTemplate();
+    recording.records =
+        RecordCommands(link, plan.commands, modelWord.empty() ? config.State().modelName : std::string(modelWord));
     FinishCloudWrite(config.Cloud());
     recording.commandCount = plan.commands.size();
     return recording;

@@ -126,6 +126,10 @@ struct TemplateRecording
 // model it was made for). Nothing is sent to a module; the link records only for the length of this call.
 TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord = {});
 
+// Records a command list as template records under a model word, the header first; nothing is sent and
+// nothing of a model changes.
+tduomenys RecordCommands(TQRL2& link, const CommandList& commands, const std::string& modelWord);
+
 struct TemplateSave
 {
     std::optional<WriteAllRefusal> refusal;
