@@ -63,7 +63,7 @@ struct Filled
         const tduomenys records = RecordTemplate(model.config, model.link).records;
         for (int e = 0; e < kEntriesPerModule; ++e)
             for (int m = 0; m < kModules; ++m)
-                library.Add({Serial(m), "QRL1G v1.05.a", "1.05.a", "Owner " + std::to_string(m)},
+                library.Add({Serial(m), "QRL1G v1.05.a", "v1.05.a", "Owner " + std::to_string(m)},
                             e == 0 ? EntryKind::Read : EntryKind::ChangesWritten, records,
                             kStart + (e * kModules + m) * 1000LL);
     }
@@ -115,7 +115,7 @@ void BM_LibraryAdd(benchmark::State& state)
     std::int64_t time = kStart + 1'000'000'000;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            library.Add({"S-added", "QRL1G v1.05.a", "1.05.a", ""}, EntryKind::Read, records, ++time));
+            library.Add({"S-added", "QRL1G v1.05.a", "v1.05.a", ""}, EntryKind::Read, records, ++time));
     state.counters["entries/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -120,12 +120,6 @@ std::string_view KindText(EntryKind kind)
     return kEntryKindWords[static_cast<std::size_t>(kind)];
 }
 
-std::string FirmwareText(std::string_view product)
-{
-    const std::size_t v = product.rfind(" v");
-    return v == std::string_view::npos ? std::string() : std::string(product.substr(v + 2));
-}
-
 std::string SerialFolderName(std::string_view serial)
 {
     std::string name;

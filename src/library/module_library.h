@@ -40,12 +40,9 @@ struct ModuleFacts
 {
     std::string serial;   // the module's serial number
     std::string product;  // its product string, "QRL1G v1.05.a"
-    std::string firmware; // the version part of it, "1.05.a"
+    std::string firmware; // the version it names, "v1.05.a"
     std::string owner;    // the owner name it holds (UTF-8)
 };
-
-// The version part of a product string: what follows its last " v" ("QRL1G v1.05.a" gives "1.05.a").
-std::string FirmwareText(std::string_view product);
 
 struct Entry
 {

@@ -132,16 +132,6 @@ bool IsSecretSetting(std::string_view path)
     return std::find(std::begin(kSecretSettings), std::end(kSecretSettings), pattern) != std::end(kSecretSettings);
 }
 
-std::string FirmwareText(std::string_view text)
-{
-    for (std::size_t at = text.find(" v"); at != std::string_view::npos; at = text.find(" v", at + 1)) {
-        const std::size_t end = std::min(text.find_first_of(" \t", at + 1), text.size());
-        if (end > at + 2)
-            return std::string(text.substr(at + 1, end - at - 1));
-    }
-    return {};
-}
-
 std::string BuildConfigReport(const ModuleConfig& config, const ReportFacts& facts)
 {
     const std::string title = "Configuration report";

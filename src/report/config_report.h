@@ -4,6 +4,7 @@
 // words, step by step, as an HTML text or laid out as a PDF.
 
 #include "settings/module_config.h"
+#include "settings/module_state.h"
 
 #include <map>
 #include <string>
@@ -29,10 +30,6 @@ inline constexpr std::string_view kMaskedSecret = "\u2022\u2022\u2022\u2022\u202
 
 // Whether the setting at a listing path ("reporting.channels[1].key") is kept from readers of the report.
 bool IsSecretSetting(std::string_view path);
-
-// "v1.05.a" of "QRL0E4 v1.05.a", "v9.99" of a template header "L:QRL0 v9.99\tP:1": the word that starts with
-// 'v' after a blank, up to the next blank or tab; empty when there is none.
-std::string FirmwareText(std::string_view productOrHeader);
 
 // The whole report as a UTF-8 HTML document: the title, the module's facts, then one table (setting, value)
 // per settings step with every setting the write of all settings sends. Secrets are masked unless

@@ -94,6 +94,16 @@ AnsiString ModelName(std::string_view product)
     return ContainsAny(firstWord, {"QRL1", "QRL0"}) ? AnsiString(firstWord) : AnsiString();
 }
 
+std::string FirmwareText(std::string_view text)
+{
+    for (std::size_t at = text.find(" v"); at != std::string_view::npos; at = text.find(" v", at + 1)) {
+        const std::size_t end = std::min(text.find_first_of(" \t", at + 1), text.size());
+        if (end > at + 2)
+            return std::string(text.substr(at + 1, end - at - 1));
+    }
+    return {};
+}
+
 AnsiString ModuleLabel(std::string_view product, std::string_view serial)
 {
     return AnsiString(product) + " SN: " + AnsiString(serial);

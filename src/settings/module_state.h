@@ -58,6 +58,10 @@ struct TFlags
 void SetModelFlags(TFlags& flags, std::string_view product);
 // The first word of the product string when it contains "QRL1" or "QRL0", else empty.
 AnsiString ModelName(std::string_view product);
+// The firmware version a product string or a template header names: "v1.05.a" of "QRL0E4 v1.05.a", "v9.99" of
+// "L:QRL0 v9.99\tP:1" (the word that starts with 'v' after a blank, up to the next blank or tab); empty when
+// there is none.
+std::string FirmwareText(std::string_view productOrHeader);
 // product + " SN: " + serial: the status bar's module label and the header of the communication log.
 AnsiString ModuleLabel(std::string_view product, std::string_view serial);
 

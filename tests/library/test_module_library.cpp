@@ -99,8 +99,8 @@ struct LibraryTest : ::testing::Test
     std::vector<Entry> Fill(ModuleLibrary& library)
     {
         std::vector<Entry> added;
-        const ModuleFacts a{"0001234", "QRL1G v1.05.a", "1.05.a", "Shop"};
-        const ModuleFacts b{"0009999", "QRL0 v1.04d", "1.04d", "Home"};
+        const ModuleFacts a{"0001234", "QRL1G v1.05.a", "v1.05.a", "Shop"};
+        const ModuleFacts b{"0009999", "QRL0 v1.04d", "v1.04d", "Home"};
         for (auto [facts, kind, time, apn] : {std::tuple{a, EntryKind::Read, kStart, "internet"},
                                               {b, EntryKind::Read, kStart + kDay, "web"},
                                               {a, EntryKind::ChangesWritten, kStart + 2 * kDay, "iot.example"}}) {
@@ -138,7 +138,7 @@ TEST_F(LibraryTest, KeepsEntriesAsFilesAndAnswersByModule)
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].kind, EntryKind::Read);
     EXPECT_EQ(history[1].kind, EntryKind::ChangesWritten);
-    EXPECT_EQ(history[1].module.firmware, "1.05.a");
+    EXPECT_EQ(history[1].module.firmware, "v1.05.a");
     EXPECT_EQ(fs::path(history[1].file).filename(), "20261213-144000-000-changes.mpf");
     EXPECT_EQ(fs::path(history[1].file).parent_path().filename(), "0001234");
     EXPECT_TRUE(LoadTemplateFile(history[1].file).ok());
@@ -273,13 +273,11 @@ TEST_F(LibraryTest, TellsKeptConfigurationsApartInAPersonsWords)
     EXPECT_NE(error.find(added[0].file), std::string::npos) << error;
 }
 
-TEST(LibraryNames, SerialFoldersAndFirmware)
+TEST(LibraryNames, SerialFolders)
 {
     EXPECT_EQ(SerialFolderName("0001234"), "0001234");
     EXPECT_EQ(SerialFolderName("../a b"), "___a_b");
     EXPECT_EQ(SerialFolderName(""), "unknown");
-    EXPECT_EQ(FirmwareText("QRL1G v1.05.a"), "1.05.a");
-    EXPECT_EQ(FirmwareText("QRL0"), "");
 }
 
 } // namespace

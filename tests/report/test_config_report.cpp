@@ -149,14 +149,6 @@ TEST(ConfigReport, TextsFromTheConfigurationAreEscaped)
         EXPECT_FALSE(Contains(html, raw)) << raw;
 }
 
-TEST(ConfigReport, FirmwareTextFromAProductStringOrATemplateHeader)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"QRL0E4 v1.05.a", "v1.05.a"}, {"L:QRL0 v9.99\tP:1", "v9.99"}, {"QRL0", ""}, {"QRL0 v", ""}, {"", ""}};
-    for (const auto& [text, firmware] : cases)
-        EXPECT_EQ(FirmwareText(text), firmware) << text;
-}
-
 class ReportFile : public ::testing::Test
 {
 protected:

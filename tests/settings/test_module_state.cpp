@@ -255,5 +255,13 @@ TEST(ModuleSession, ConnectDisconnectDefaultsAndFollowUp)
     EXPECT_EQ(out[1].report[0], 0x41);
 }
 
+TEST(ModuleState, FirmwareTextFromAProductStringOrATemplateHeader)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"QRL0E4 v1.05.a", "v1.05.a"}, {"L:QRL0 v9.99\tP:1", "v9.99"}, {"QRL0", ""}, {"QRL0 v", ""}, {"", ""}};
+    for (const auto& [text, firmware] : cases)
+        EXPECT_EQ(FirmwareText(text), firmware) << text;
+}
+
 } // namespace
 } // namespace qrl
