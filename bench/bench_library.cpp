@@ -7,6 +7,7 @@
 #include "link/qrl2.h"
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
+#include "offscreen_app.h"
 #include "settings/module_config.h"
 #include "settings/session_ops.h"
 
@@ -23,18 +24,6 @@ namespace {
 constexpr int kModules = 1000;
 constexpr int kEntriesPerModule = 5;
 constexpr std::int64_t kStart = 1'797'000'000'000;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_library";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // A model with no module and the template it records.
 struct OfflineModel
@@ -124,7 +113,7 @@ BENCHMARK(BM_LibraryAdd)->Unit(benchmark::kMillisecond);
 // The "Modules" window read again: every module listed, the first one's history shown.
 void BM_ModulesWindowRefresh(benchmark::State& state)
 {
-    App();
+    bench::OffscreenApp();
     Filled& filled = Library();
     ModuleLibrary library(filled.folder);
     gui::LibraryWindow window(library, filled.model.config, filled.model.link);

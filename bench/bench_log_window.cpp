@@ -8,6 +8,7 @@
 #include "link/sim_bus.h"
 #include "link/virtual_clock.h"
 #include "log/live_log_session.h"
+#include "offscreen_app.h"
 #include "session_log.h"
 #include "settings/module_config.h"
 
@@ -24,18 +25,6 @@ namespace {
 constexpr std::size_t kLines = 1000000;
 constexpr qint64 kLongPauseMs = 50;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_log_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 struct Session
 {
     VirtualClock clock;
@@ -47,7 +36,7 @@ struct Session
 
 void BM_ReplayIntoWindow(benchmark::State& state)
 {
-    App();
+    bench::OffscreenApp();
     const QString file = QString::fromStdString(bench::SessionCommFile(kLines));
     Session session;
     qint64 longestPauseMs = 0;

@@ -1,23 +1,19 @@
 // qrl-tool library list, show, diff and export: the module library the program keeps (every completed read
 // and verified write of a module), read from the command line.
 
+#include "cli/offline_model.h"
 #include "cli/subcommand.h"
 #include "cli/tool_config.h"
 #include "library/library_ops.h"
 #include "library/module_library.h"
-#include "link/sim_bus.h"
-#include "link/virtual_clock.h"
 #include "settings/template_file.h"
 #include "util/file_io.h"
 #include "util/ini.h"
 
-#include <cstdio>
 #include <fstream>
-#include <iomanip>
 #include <memory>
 #include <optional>
 #include <QDateTime>
-#include <sstream>
 #include <string>
 
 namespace qrl::cli {
@@ -57,17 +53,6 @@ std::optional<LibraryArgs> ParseLibraryArgs(const std::string& name, const Args&
     return parsed;
 }
 
-// The library, or nullptr after one line saying why it cannot be used. A rebuilt index is said too.
-std::unique_ptr<ModuleLibrary> OpenLibrary(const std::string& name, const std::string& folder, std::ostream& err)
-{
-    auto library = std::make_unique<ModuleLibrary>(folder);
-    if (!library->Notice().empty())
-        err << "qrl-tool " << name << ": " << library->Notice() << '\n';
-    if (!library->Available())
-        return nullptr;
-    return library;
-}
-
 std::string TimeText(std::int64_t timeMs)
 {
     return QDateTime::fromMSecsSinceEpoch(timeMs).toString("yyyy-MM-dd HH:mm:ss").toStdString();
@@ -79,49 +64,77 @@ std::string Column(const std::string& text, std::size_t width)
     return text.size() >= width ? text + "  " : text + std::string(width - text.size() + 2, ' ');
 }
 
-// The history of a module, or a usage error naming the serial.
-std::optional<std::vector<Entry>> HistoryOf(const std::string& name, const ModuleLibrary& library,
-                                            const std::string& serial, std::ostream& err)
+// What every library command starts with: its arguments checked, the library opened (a rebuilt index is
+// said), and for a command about one module, the module's history and the entries its numbers name
+// (counted from 1, as `library show` numbers them). status says how the command ends when it cannot go on.
+struct LibraryStart
 {
-    std::vector<Entry> history = library.History(serial);
-    if (history.empty()) {
-        UsageError(name, "no module " + serial + " in the library " + library.Folder(), err);
-        return std::nullopt;
-    }
-    return history;
-}
+    LibraryArgs args;
+    std::unique_ptr<ModuleLibrary> library;
+    std::vector<Entry> history;
+    std::vector<const Entry*> entries; // by the numbers after the serial
+    int status = kExitOk;
+};
 
-// Entry N of a history (counted from 1 as `library show` numbers them).
-const Entry* EntryNumber(const std::string& name, const std::vector<Entry>& history, const std::string& number,
-                         std::ostream& err)
+struct LibraryUsage
 {
-    std::size_t n = 0;
-    const bool digits =
-        !number.empty() && number.size() < 9 && number.find_first_not_of("0123456789") == std::string::npos;
-    if (digits)
-        n = std::stoul(number);
-    if (n < 1 || n > history.size()) {
-        UsageError(name, "no entry '" + number + "': the module has entries 1 to " + std::to_string(history.size()),
-                   err);
-        return nullptr;
+    std::size_t arguments = 0; // the words besides the options: a serial and entry numbers
+    const char* message;       // said when their number is wrong
+    bool takesOutput = false;
+};
+
+LibraryStart StartLibraryCommand(const std::string& name, const Args& args, const LibraryUsage& usage,
+                                 std::ostream& err)
+{
+    LibraryStart start;
+    auto parsed = ParseLibraryArgs(name, args, usage.takesOutput, err);
+    if (!parsed || parsed->rest.size() != usage.arguments || (usage.takesOutput && parsed->output.empty())) {
+        if (parsed)
+            UsageError(name, usage.message, err);
+        start.status = kExitUsage;
+        return start;
     }
-    return &history[n - 1];
+    start.args = std::move(*parsed);
+    start.library = std::make_unique<ModuleLibrary>(start.args.folder);
+    if (!start.library->Notice().empty())
+        err << "qrl-tool " << name << ": " << start.library->Notice() << '\n';
+    if (!start.library->Available()) {
+        start.status = kExitFailure;
+        return start;
+    }
+    if (usage.arguments == 0)
+        return start;
+    const std::string& serial = start.args.rest[0];
+    start.history = start.library->History(serial);
+    if (start.history.empty()) {
+        start.status = UsageError(name, "no module " + serial + " in the library " + start.library->Folder(), err);
+        return start;
+    }
+    for (std::size_t i = 1; i < start.args.rest.size(); ++i) {
+        const std::string& number = start.args.rest[i];
+        const bool digits =
+            !number.empty() && number.size() < 9 && number.find_first_not_of("0123456789") == std::string::npos;
+        const std::size_t n = digits ? std::stoul(number) : 0;
+        if (n < 1 || n > start.history.size()) {
+            start.status = UsageError(
+                name, "no entry '" + number + "': the module has entries 1 to " + std::to_string(start.history.size()),
+                err);
+            return start;
+        }
+        start.entries.push_back(&start.history[n - 1]);
+    }
+    return start;
 }
 
 int RunLibraryList(const Args& args, std::ostream& out, std::ostream& err)
 {
-    constexpr const char* kName = "library list";
-    const auto parsed = ParseLibraryArgs(kName, args, false, err);
-    if (!parsed)
-        return kExitUsage;
-    if (!parsed->rest.empty())
-        return UsageError(kName, "takes no arguments but --library DIR", err);
-    const auto library = OpenLibrary(kName, parsed->folder, err);
-    if (!library)
-        return kExitFailure;
-    const auto modules = library->Modules();
+    const LibraryStart start =
+        StartLibraryCommand("library list", args, {0, "takes no arguments but --library DIR"}, err);
+    if (start.status != kExitOk)
+        return start.status;
+    const auto modules = start.library->Modules();
     if (modules.empty()) {
-        out << "The library " << library->Folder() << " keeps no module yet.\n";
+        out << "The library " << start.library->Folder() << " keeps no module yet.\n";
         return kExitOk;
     }
     out << Column("SERIAL", 12) << Column("PRODUCT", 18) << Column("OWNER", 16) << Column("LAST SEEN", 19)
@@ -134,22 +147,13 @@ int RunLibraryList(const Args& args, std::ostream& out, std::ostream& err)
 
 int RunLibraryShow(const Args& args, std::ostream& out, std::ostream& err)
 {
-    constexpr const char* kName = "library show";
-    const auto parsed = ParseLibraryArgs(kName, args, false, err);
-    if (!parsed)
-        return kExitUsage;
-    if (parsed->rest.size() != 1)
-        return UsageError(kName, "give one serial number", err);
-    const auto library = OpenLibrary(kName, parsed->folder, err);
-    if (!library)
-        return kExitFailure;
-    const auto history = HistoryOf(kName, *library, parsed->rest[0], err);
-    if (!history)
-        return kExitUsage;
+    const LibraryStart start = StartLibraryCommand("library show", args, {1, "give one serial number"}, err);
+    if (start.status != kExitOk)
+        return start.status;
     out << Column("N", 4) << Column("TIME", 19) << Column("WHAT", 15) << Column("PRODUCT", 18) << Column("OWNER", 16)
         << "FILE\n";
-    for (std::size_t i = 0; i < history->size(); ++i) {
-        const Entry& e = (*history)[i];
+    for (std::size_t i = 0; i < start.history.size(); ++i) {
+        const Entry& e = start.history[i];
         out << Column(std::to_string(i + 1), 4) << Column(TimeText(e.timeMs), 19)
             << Column(std::string(library::KindText(e.kind)), 15) << Column(e.module.product, 18)
             << Column(e.module.owner, 16) << e.file << '\n';
@@ -160,30 +164,13 @@ int RunLibraryShow(const Args& args, std::ostream& out, std::ostream& err)
 int RunLibraryDiff(const Args& args, std::ostream& out, std::ostream& err)
 {
     constexpr const char* kName = "library diff";
-    const auto parsed = ParseLibraryArgs(kName, args, false, err);
-    if (!parsed)
-        return kExitUsage;
-    if (parsed->rest.size() != 3)
-        return UsageError(kName, "give a serial number and two entry numbers", err);
-    const auto library = OpenLibrary(kName, parsed->folder, err);
-    if (!library)
-        return kExitFailure;
-    const auto history = HistoryOf(kName, *library, parsed->rest[0], err);
-    if (!history)
-        return kExitUsage;
-    const Entry* before = EntryNumber(kName, *history, parsed->rest[1], err);
-    const Entry* after = before ? EntryNumber(kName, *history, parsed->rest[2], err) : nullptr;
-    if (!after)
-        return kExitUsage;
-
-    VirtualClock clock;
-    SimBus bus{clock};
-    TQRL2 link{bus, clock, ""};
-    const std::unique_ptr<ModuleConfig> like = MakeToolConfig(err);
-    like->Attach(link, clock);
+    const LibraryStart start = StartLibraryCommand(kName, args, {3, "give a serial number and two entry numbers"}, err);
+    if (start.status != kExitOk)
+        return start.status;
+    const auto like = MakeOfflineModel(err);
     std::string error;
-    const auto changes = library::DescribeDifference(*like, before->file, after->file, &error);
-    like->Detach();
+    const auto changes =
+        library::DescribeDifference(*like->config, start.entries[0]->file, start.entries[1]->file, &error);
     if (!changes) {
         err << "qrl-tool " << kName << ": " << error << '\n';
         return kExitFailure;
@@ -198,40 +185,32 @@ int RunLibraryDiff(const Args& args, std::ostream& out, std::ostream& err)
 int RunLibraryExport(const Args& args, std::ostream& out, std::ostream& err)
 {
     constexpr const char* kName = "library export";
-    const auto parsed = ParseLibraryArgs(kName, args, true, err);
-    if (!parsed)
-        return kExitUsage;
-    if (parsed->rest.size() != 2 || parsed->output.empty())
-        return UsageError(kName, "give a serial number, an entry number and -o FILE.mpf", err);
-    if (!IsTemplateFileName(parsed->output))
+    const LibraryStart start = StartLibraryCommand(
+        kName, args, {2, "give a serial number, an entry number and -o FILE.mpf", /*takesOutput=*/true}, err);
+    if (start.status != kExitOk)
+        return start.status;
+    const std::string& output = start.args.output;
+    if (!IsTemplateFileName(output))
         return UsageError(kName, "a template file name ends in .mpf", err);
-    const auto library = OpenLibrary(kName, parsed->folder, err);
-    if (!library)
-        return kExitFailure;
-    const auto history = HistoryOf(kName, *library, parsed->rest[0], err);
-    if (!history)
-        return kExitUsage;
-    const Entry* entry = EntryNumber(kName, *history, parsed->rest[1], err);
-    if (!entry)
-        return kExitUsage;
+    const Entry& entry = *start.entries[0];
     // The kept file is copied only when it still is a whole template.
-    std::ifstream in(entry->file, std::ios::binary);
+    std::ifstream in(entry.file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-        err << "qrl-tool " << kName << ": " << entry->file << ": cannot be read\n";
+        err << "qrl-tool " << kName << ": " << entry.file << ": cannot be read\n";
         return kExitFailure;
     }
     const TemplateLoadResult loaded = ParseTemplateFile(bytes);
     if (!loaded.ok()) {
-        err << "qrl-tool " << kName << ": " << TemplateProblem(entry->file, loaded) << '\n';
+        err << "qrl-tool " << kName << ": " << TemplateProblem(entry.file, loaded) << '\n';
         return kExitFailure;
     }
     std::error_code ec;
-    if (!WriteFileAtomically(parsed->output, bytes, &ec)) {
-        err << "qrl-tool " << kName << ": " << parsed->output << ": cannot be written (" << ec.message() << ")\n";
+    if (!WriteFileAtomically(output, bytes, &ec)) {
+        err << "qrl-tool " << kName << ": " << output << ": cannot be written (" << ec.message() << ")\n";
         return kExitFailure;
     }
-    out << "Entry " << parsed->rest[1] << " of " << parsed->rest[0] << " saved as " << parsed->output << '\n';
+    out << "Entry " << start.args.rest[1] << " of " << start.args.rest[0] << " saved as " << output << '\n';
     return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -211,6 +212,15 @@ int WideMessagedlg(const WideString& text, MessageKind kind, int buttons)
 int WideMessagedlg(const QString& text, MessageKind kind, int buttons)
 {
     return MessageService::Instance().WideMessagedlg(text, kind, buttons);
+}
+
+bool ConfirmOverwrite(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    const QString question = PhraseText(phrase::OverwriteBeforeName, "File ") + QFileInfo(fileName).fileName() +
+                             PhraseText(phrase::OverwriteAfterName, " already exists. Overwrite?");
+    return WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) == kResultYes;
 }
 
 } // namespace qrl::gui

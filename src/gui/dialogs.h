@@ -51,6 +51,9 @@ public:
     // A modal message box; returns kResultYes, kResultNo, kResultOk or kResultCancel.
     int WideMessagedlg(const WideString& text, MessageKind kind, int buttons);
     int WideMessagedlg(const QString& text, MessageKind kind, int buttons);
+    // Before a file is replaced: "File NAME already exists. Overwrite?". True when the file does not exist or
+    // the user answers yes.
+    bool ConfirmOverwrite(const QString& fileName);
     // A message box (OK only) shown once the current event is handled, so that what asked for it (decoding a
     // record, a save at disconnect) goes on at once; boxes asked for meanwhile follow one after the other.
     void ShowLater(const QString& text, MessageKind kind);
@@ -112,5 +115,8 @@ QString PhraseText(int number, const char* fallback);
 // The program's message box (see MessageService::WideMessagedlg).
 int WideMessagedlg(const WideString& text, MessageKind kind, int buttons);
 int WideMessagedlg(const QString& text, MessageKind kind, int buttons);
+// Before a file is replaced: "File NAME already exists. Overwrite?". True when the file does not exist or
+// the user answers yes.
+bool ConfirmOverwrite(const QString& fileName);
 
 } // namespace qrl::gui

@@ -51,12 +51,8 @@ void PrintReport(WizardSheet& wizard, const ModuleConfig& config, const TQRL2& l
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += ".pdf";
-    if (QFileInfo::exists(name)) {
-        const QString question = PhraseText(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
-                                 PhraseText(phrase::OverwriteAfterName, " already exists. Overwrite?");
-        if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
-            return;
-    }
+    if (!ConfirmOverwrite(name))
+        return;
     std::string error;
     if (!WriteConfigReport(name.toStdString(), BuildConfigReport(config, FactsOf(wizard, config, link)), &error)) {
         WideMessagedlg(QString::fromStdString(error), MessageKind::Error, kButtonOk);

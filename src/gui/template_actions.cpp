@@ -25,12 +25,8 @@ void TemplateActions::Save()
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += ".mpf";
-    if (QFileInfo::exists(name)) {
-        const QString question = PhraseText(phrase::OverwriteBeforeName, "File ") + QFileInfo(name).fileName() +
-                                 PhraseText(phrase::OverwriteAfterName, " already exists. Overwrite?");
-        if (WideMessagedlg(question, MessageKind::Confirmation, kButtonYes | kButtonNo) != kResultYes)
-            return;
-    }
+    if (!ConfirmOverwrite(name))
+        return;
     const std::optional<TemplateSave> saved = session_.SaveTemplate(name.toStdString());
     if (!saved)
         return;
