@@ -65,9 +65,11 @@ int RunConfigReport(const Args& args, std::ostream& out, std::ostream& err)
     if (!model)
         return status;
     ReportFacts facts;
-    // A template knows the model and firmware its header names, never a serial number.
+    // A template knows the model its header names, never a serial number; the version the program writes
+    // into every header it records is no module's firmware.
     facts.product = model->modelWord;
-    facts.firmware = FirmwareText(model->headerText);
+    if (const std::string firmware = FirmwareText(model->headerText); firmware != TQRL2::kTemplateVersion)
+        facts.firmware = firmware;
     facts.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     facts.showSecrets = showSecrets;
     const std::string html = BuildConfigReport(*model->config, facts);

@@ -310,7 +310,7 @@ void TQRL2::RecordTemplate(const tduomenys& report)
 
 void TQRL2::BeginTemplate(const std::string& product)
 {
-    static const std::string kSuffix = " v9.99\tP:1";
+    static const std::string kSuffix = " " + std::string(kTemplateVersion) + "\tP:1";
     std::string name = product.empty() ? std::string("QRL0") : product;
     // The header is one record: keep its text within what the length byte can describe.
     name.resize(std::min(name.size(), kMaxTemplateRecordText - 2 - kSuffix.size()));

@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace qrl {
 
@@ -202,6 +203,8 @@ public:
     void SetTemplateFlag(bool on) { templateFlag_ = on; }
     // Starts recording with the header record "L:<product> v9.99<TAB>P:1" ("QRL0" for an empty product).
     void BeginTemplate(const std::string& product);
+    // The version every recorded header names: it says nothing of the module's firmware.
+    static constexpr std::string_view kTemplateVersion = "v9.99";
     void EndTemplate();
     tduomenys GetTemplateData() const { return templateBuffer_; }
 

@@ -61,13 +61,15 @@ TEST_F(CliReport, TheDemoTemplateAsHtmlAndPdf)
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, "report written to " + html + "\n");
     const std::string text = test::ReadFileText(html);
-    // The template names its model and firmware, never a serial number.
+    // The template names its model; neither the module's serial number nor its firmware (every recorded
+    // header names the same placeholder version).
     for (const std::string& expected :
          {Row("APN", sim::kDemoApn), Row("Channels #1 / Address", "alarm.receiver.example"),
-          Row("Channels #1 / Port", "7600"), std::string("<td>QRL1G</td>"), std::string("<td>v9.99</td>"),
+          Row("Channels #1 / Port", "7600"), std::string("<td>QRL1G</td>"),
           Row("Access PIN", std::string(kMaskedSecret))})
         EXPECT_TRUE(Contains(text, expected)) << expected;
     EXPECT_FALSE(Contains(text, kFactoryAccessPin));
+    EXPECT_FALSE(Contains(text, "v9.99"));
 
     r = RunCli({"config", "report", "--show-secrets", demo, "-o", html});
     ASSERT_EQ(r.status, kExitOk) << r.err;
