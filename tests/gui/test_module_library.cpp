@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 namespace qrl::gui {
 namespace {
@@ -79,6 +80,14 @@ TEST(ModuleLibrary, AReadAndAVerifiedWriteAreKeptAndToldApart)
     EXPECT_TRUE(test_rig::TableRows(window->DifferencesTable()).empty());
     EXPECT_TRUE(window->DifferencesCaption()->text().endsWith("no setting differs."))
         << window->DifferencesCaption()->text().toStdString();
+
+    // From the keyboard: arrows in the history, Shift for a second entry, Enter compares.
+    window->DifferencesTable()->clearContents();
+    window->HistoryView()->setFocus();
+    QTest::keyClick(window->HistoryView(), Qt::Key_Home);
+    QTest::keyClick(window->HistoryView(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(window->HistoryView(), Qt::Key_Return);
+    EXPECT_EQ(test_rig::TableRows(window->DifferencesTable()), rows);
 
     // "Load" of the first entry puts the demo module's APN back on the page.
     window->ChooseEntries({0});
