@@ -52,7 +52,7 @@ QTableView* MakeRowsView(QWidget* parent, const char* objectName, TextRowsModel*
 
 } // namespace
 
-LibraryWindow::LibraryWindow(library::ModuleLibrary& library, ModuleConfig& pages, TQRL2& link, QWidget* parent)
+LibraryWindow::LibraryWindow(library::ModuleLibrary& library, const ModuleConfig& pages, TQRL2& link, QWidget* parent)
     : QDialog(parent), library_(library), pages_(pages), link_(link),
       modulesModel_(new TextRowsModel({"Serial", "Product", "Owner", "Last seen", "Entries"}, this)),
       historyModel_(new TextRowsModel({"No.", "Time", "What", "Product", "Firmware", "Owner"}, this)),

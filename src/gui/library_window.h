@@ -28,7 +28,7 @@ class LibraryWindow : public QDialog
     Q_OBJECT
 public:
     // pages and link: the configuration on screen, for "Compare" with one entry chosen.
-    LibraryWindow(library::ModuleLibrary& library, ModuleConfig& pages, TQRL2& link, QWidget* parent = nullptr);
+    LibraryWindow(library::ModuleLibrary& library, const ModuleConfig& pages, TQRL2& link, QWidget* parent = nullptr);
 
     // Reads the library again (an entry was kept or removed), keeping the chosen module when it is still there.
     void Refresh();
@@ -63,7 +63,7 @@ private:
     QString EntryName(int row) const;
 
     library::ModuleLibrary& library_;
-    ModuleConfig& pages_;
+    const ModuleConfig& pages_;
     TQRL2& link_;
     std::vector<library::KnownModule> modules_;
     std::vector<library::Entry> history_;

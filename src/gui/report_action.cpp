@@ -3,6 +3,7 @@
 #include "gui/dialogs.h"
 #include "gui/settings_page.h"
 #include "gui/wizard_steps.h"
+#include "library/library_ops.h"
 #include "link/qrl2.h"
 #include "report/config_report.h"
 #include "settings/module_config.h"
@@ -24,9 +25,10 @@ ReportFacts FactsOf(const WizardSheet& wizard, const ModuleConfig& config, const
 {
     ReportFacts facts;
     if (link.Connected()) {
-        facts.product = link.ProductName();
-        facts.serial = link.SerialNumber();
-        facts.firmware = FirmwareText(link.ProductName());
+        const library::ModuleFacts module = library::FactsOf(config, link);
+        facts.product = module.product;
+        facts.serial = module.serial;
+        facts.firmware = module.firmware;
     } else {
         facts.product = WideToUtf8(AnsiToWide(config.State().modelName));
     }

@@ -2,7 +2,6 @@
 
 #include "settings/session_ops.h"
 #include "settings/template_file.h"
-#include "settings/write_all.h"
 #include "util/codepage.h"
 
 namespace qrl::library {
@@ -54,17 +53,13 @@ std::optional<Entry> KeepConfiguration(ModuleLibrary& library, const ModuleConfi
             *error = library.Notice();
         return std::nullopt;
     }
-    // The write of what the model holds, recorded as "Save Template" records it but without the write's own
-    // preparations, which would change the pages: keeping a configuration changes nothing.
-    if (const auto refusal = CheckWriteAll(config, WriteAllMode::Template)) {
+    const TemplateRecording recording = RecordConfiguration(config, link);
+    if (recording.refusal) {
         if (error)
-            *error = "the configuration holds a value that cannot be kept (" + refusal->step + ")";
+            *error = "the configuration holds a value that cannot be kept (" + recording.refusal->step + ")";
         return std::nullopt;
     }
-    const CommandList write =
-        ComposeWriteAll(config, link.SettingsLocked() && link.Connected(), WriteAllMode::Template);
-    return library.Add(FactsOf(config, link), kind, RecordCommands(link, write, config.State().modelName), timeMs,
-                       error);
+    return library.Add(FactsOf(config, link), kind, recording.records, timeMs, error);
 }
 
 std::optional<std::vector<SettingChange>> DescribeDifference(const ModuleConfig& like, const std::string& beforeFile,
@@ -79,13 +74,13 @@ std::optional<std::vector<SettingChange>> DescribeDifference(const ModuleConfig&
     return DescribeWriteDifference(like, *before, *after);
 }
 
-std::optional<std::vector<SettingChange>> DescribeDifferenceFromPages(ModuleConfig& pages, TQRL2& link,
+std::optional<std::vector<SettingChange>> DescribeDifferenceFromPages(const ModuleConfig& pages, TQRL2& link,
                                                                       const std::string& keptFile, std::string* error)
 {
     const auto before = KeptWrite(pages, keptFile, error);
     if (!before)
         return std::nullopt;
-    const TemplateRecording recording = RecordTemplate(pages, link);
+    const TemplateRecording recording = RecordConfiguration(pages, link);
     const std::optional<CommandList> after =
         recording.refusal ? std::nullopt
                           : TemplateWrite(pages, ParseTemplateFile(BuildTemplateFile(recording.records)));

@@ -33,7 +33,7 @@ std::optional<std::vector<SettingChange>> DescribeDifference(const ModuleConfig&
                                                              const std::string& afterFile, std::string* error);
 // The settings that differ between a kept configuration ("before") and the configuration on the pages. The
 // pages are recorded as a template first, so both sides take the same way through a template load.
-std::optional<std::vector<SettingChange>> DescribeDifferenceFromPages(ModuleConfig& pages, TQRL2& link,
+std::optional<std::vector<SettingChange>> DescribeDifferenceFromPages(const ModuleConfig& pages, TQRL2& link,
                                                                       const std::string& keptFile, std::string* error);
 
 } // namespace qrl::library

@@ -150,30 +150,32 @@ void ResetRunner::WaitOver()
 
 // ---- Templates ----
 
-tduomenys RecordCommands(TQRL2& link, const CommandList& commands, const std::string& modelWord)
-{
-    link.BeginTemplate(modelWord);
-    for (const PlannedCommand& command : commands)
-        link.Send(command.report, command.pauseAfterMs);
-    tduomenys records = link.GetTemplateData();
-    link.EndTemplate();
-    return records;
-}
-
-TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord)
+TemplateRecording RecordConfiguration(const ModuleConfig& config, TQRL2& link, std::string_view modelWord)
 {
     TemplateRecording recording;
-    config.StoreFocusedUser();
     WriteAllPlan plan = PlanWriteAll(config, link.SettingsLocked() && link.Connected(), WriteAllMode::Template);
     if (plan.refusal) {
         recording.refusal = std::move(plan.refusal);
         return recording;
     }
-    PrepareSerialSettingsForWrite(config.PanelLink(), config.ControlWord().moduleType);
-    recording.records =
-        RecordCommands(link, plan.commands, modelWord.empty() ? config.State().modelName : std::string(modelWord));
-    FinishCloudWrite(config.Cloud());
+    link.BeginTemplate(modelWord.empty() ? config.State().modelName : std::string(modelWord));
+    for (const PlannedCommand& command : plan.commands)
+        link.Send(command.report, command.pauseAfterMs);
+    recording.records = link.GetTemplateData();
+    link.EndTemplate();
     recording.commandCount = plan.commands.size();
+    return recording;
+}
+
+TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord)
+{
+    config.StoreFocusedUser();
+    TemplateRecording recording = RecordConfiguration(config, link, modelWord);
+    if (recording.refusal)
+        return recording;
+    // What a save does to the pages besides recording them (the recorded commands were composed before).
+    PrepareSerialSettingsForWrite(config.PanelLink(), config.ControlWord().moduleType);
+    FinishCloudWrite(config.Cloud());
     return recording;
 }
 

@@ -125,10 +125,10 @@ struct TemplateRecording
 // module names one), or under modelWord when one is given (a template changed without a module keeps the
 // model it was made for). Nothing is sent to a module; the link records only for the length of this call.
 TemplateRecording RecordTemplate(ModuleConfig& config, TQRL2& link, std::string_view modelWord = {});
-
-// Records a command list as template records under a model word, the header first; nothing is sent and
-// nothing of a model changes.
-tduomenys RecordCommands(TQRL2& link, const CommandList& commands, const std::string& modelWord);
+// The recording alone, without what a save does to the pages (the focused user's tree stored, the serial
+// panel settings prepared, the cloud record's write closed): nothing of the model changes. What the module
+// library keeps and compares.
+TemplateRecording RecordConfiguration(const ModuleConfig& config, TQRL2& link, std::string_view modelWord = {});
 
 struct TemplateSave
 {

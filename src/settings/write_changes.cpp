@@ -147,9 +147,10 @@ std::optional<CommandList> TemplateWrite(const ModuleConfig& like, const Templat
         return std::nullopt;
     ModelCopy copy(like);
     copy.Load(loaded);
-    if (CheckWriteAll(copy.config, WriteAllMode::Template))
+    WriteAllPlan plan = PlanWriteAll(copy.config, /*settingsLocked=*/false, WriteAllMode::Template);
+    if (plan.refusal)
         return std::nullopt;
-    return ComposeWriteAll(copy.config, /*settingsLocked=*/false, WriteAllMode::Template);
+    return std::move(plan.commands);
 }
 
 std::optional<CommandList> ComposeBaseline(const ModuleConfig& config, bool settingsLocked)

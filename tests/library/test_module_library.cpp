@@ -10,6 +10,7 @@
 #include "settings/module_config.h"
 #include "settings/names.h"
 #include "settings/session_ops.h"
+#include "settings/settings_listing.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -261,7 +262,9 @@ TEST_F(LibraryTest, TellsKeptConfigurationsApartInAPersonsWords)
     EXPECT_EQ((*changes)[0], (SettingChange{{"GSM Modem", "APN"}, "\"internet\"", "\"iot.example\""}));
 
     // The pages hold the APN of the last Records call ("iot.example"): against the first entry, only the APN.
+    const std::string pagesBefore = Render(ModelJson(model.config));
     const auto fromPages = DescribeDifferenceFromPages(model.config, model.link, added[0].file, &error);
+    EXPECT_EQ(Render(ModelJson(model.config)), pagesBefore) << "comparing changes nothing on the pages";
     ASSERT_TRUE(fromPages) << error;
     ASSERT_EQ(fromPages->size(), 1u);
     EXPECT_EQ((*fromPages)[0].after, "\"iot.example\"");
